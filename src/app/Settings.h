@@ -1,0 +1,103 @@
+#pragma once
+// Every preference of the program: one process-wide record, one group per section of the settings
+// file and one field per key, named like the key. Changes are made in memory; the file is written
+// only when the main window closes (SaveSettings).
+
+#include "imaging/PixelFormat.h"
+
+#include <cstdint>
+#include <string>
+
+struct tApplicationSettings {
+    uint8_t language = 0; // 0 English, 1 German
+};
+
+struct tFilesSettings {
+    std::string singleMapsDirectory;
+    std::string stitchedMapsDirectory;
+    std::string PlacemarksDirectory;
+};
+
+struct tStitchSettings {
+    uint8_t continueSearch = 0; // 0 continue the self-search, 1 ask, 2 stitch at once
+    bool immediateStart = true;
+    bool pauseAfter = true;
+    bool showSingleMaps = true;
+    bool MaximizeMapViewer = true;
+    bool ImmediatelyMatrixChange = false;
+    bool LoadNotUntil = false;
+    bool singleMaps8bit = true;
+    uint8_t stitchedMapPixelIx = 1; // 0 8 bit, 1 16 bit, 2 24 bit
+    bool confirmStitch = false;
+    bool stitchAfterJoin = true;
+    bool previewFirst = true;
+    bool computeTotal = true;
+    int32_t minimumCorrelation = 90; // percent
+    uint8_t spreadingTolerance = 1;  // palette-index difference still counted as a hit
+    uint8_t overlap = 2;             // target area to band ratio in halves: k means k/2 : 1
+    int32_t SearchBandAcross = 50;   // pixels
+    int32_t SearchBandAlong = 50;    // pixels
+    int32_t horizontalOverlap = 100; // pixels
+    int32_t verticalOverlap = 100;   // pixels
+    int32_t proximity = 5;
+    int32_t defaultRows = 3;
+    int32_t defaultCols = 3;
+    int32_t preferredAlgorithm = 3;        // 1..5
+    int32_t preferredMapfilesSequence = 1; // 1 rows, 2 columns
+    int32_t preferredOrderOfMapfiles = 1;  // 1 alphabetical, 2 A1, 3 1A, 4 11, 5 AA
+    uint8_t compressionQuality = 70;       // 1..100
+    int32_t disaccordColor = 0x00FE50FE;   // 0x00BBGGRR
+    uint8_t graphicFormat = 1;             // 0 bmp, 1 jpg, 2 png, 3 tif, 4 all files
+};
+
+struct tGridpatternSettings {
+    bool IsMetric = true;
+    int32_t Overlap = 10; // percent
+};
+
+struct tPlusSettings {
+    uint8_t viewArea = 1; // 0 small, 1 medium, 2 large
+    std::string mapImagesDirectory;
+    bool saveSingleImages = false;
+    bool saveMapImage = true;
+    uint8_t compressionQuality = 70;
+    int32_t criticalNumOfPixels = 10; // millions of pixels
+    int32_t mapImagesOverlap = 10;    // percent
+    uint8_t graphicFormat = 1;        // 0 bmp, 1 jpg, 2 png, 3 tiff (4 shown as jpg)
+    uint8_t pixelIx = 2;              // 0 8 bit, 1 16 bit, 2 24 bit
+    bool saveCalibration = false;
+    uint8_t calibFormat = 1;
+    int32_t pauseAfterMove = 2000; // milliseconds
+    bool quadraticallyPixels = false;
+};
+
+struct tSettings {
+    tApplicationSettings application;
+    tFilesSettings files;
+    tStitchSettings stitch;
+    tGridpatternSettings gridpattern;
+    tPlusSettings plus;
+};
+
+// The commands of the main window, stored in activeTask before each runs.
+enum : uint8_t {
+    kTaskMapMatrix = 1,
+    kTaskGoogleEarth = 2,
+    kTaskPlacemarkGridStitch = 3,
+    kTaskPlacemarkGridGenerator = 4,
+    kTaskSettings = 5,
+    kTaskWebSite = 7,
+    kTaskAbout = 8,
+    kTaskClose = 9,
+};
+
+extern tSettings Settings;
+// The settings file in use (see SettingsFilePath); set once at start-up.
+extern std::string settingsFilePath;
+extern uint8_t activeTask;
+extern tPixelFormat resultPixelFormat;
+
+// 1 gives 16 bit, 2 gives 24 bit, every other value 8 bit.
+tPixelFormat PixelFormatOfStitchIndex(uint8_t stitchedMapPixelIx);
+// Sets resultPixelFormat from Settings.stitch.stitchedMapPixelIx.
+void DeriveResultPixelFormat();

@@ -1,0 +1,26 @@
+#pragma once
+// Reading and writing the Settings record from and to the settings file.
+
+#include <cstdint>
+#include <string>
+
+struct tWindowPlacement {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 525;
+    int32_t height = 620;
+};
+
+struct tLoadedSettings {
+    tWindowPlacement mainWindow;
+    bool languagePresent = false; // the file had application/language (the language prompt needs it)
+};
+
+// Fills Settings from the file. A missing file, section or key, or a value that is no number, gives
+// the default; loading enforces only the ranges of language, the graphic formats, viewArea and
+// calibFormat, and keeps the low 8 bits of byte-wide keys.
+tLoadedSettings LoadSettings(const std::string& path);
+
+// Writes every key of application, files, stitch, gridpattern and plus, keeping the rest of the file.
+// The file is replaced atomically: on failure a KorvathError names the file and the old file stays whole.
+void SaveSettings(const std::string& path, const tWindowPlacement& mainWindow);
