@@ -1,6 +1,8 @@
 // GoogleTest main for the form tests: one QApplication for the whole run, on the offscreen
 // platform unless the caller chose another, with a private runtime folder so Qt does not warn.
 
+#include "platform/ErrorReport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ::setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
     }
-    QApplication app(argc, argv);
+    KorvathApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

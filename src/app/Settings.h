@@ -10,12 +10,16 @@
 
 struct tApplicationSettings {
     uint8_t language = 0; // 0 English, 1 German
+
+    bool operator==(const tApplicationSettings&) const = default;
 };
 
 struct tFilesSettings {
     std::string singleMapsDirectory;
     std::string stitchedMapsDirectory;
     std::string PlacemarksDirectory;
+
+    bool operator==(const tFilesSettings&) const = default;
 };
 
 struct tStitchSettings {
@@ -48,11 +52,15 @@ struct tStitchSettings {
     uint8_t compressionQuality = 70;       // 1..100
     int32_t disaccordColor = 0x00FE50FE;   // 0x00BBGGRR
     uint8_t graphicFormat = 1;             // 0 bmp, 1 jpg, 2 png, 3 tif, 4 all files
+
+    bool operator==(const tStitchSettings&) const = default;
 };
 
 struct tGridpatternSettings {
     bool IsMetric = true;
     int32_t Overlap = 10; // percent
+
+    bool operator==(const tGridpatternSettings&) const = default;
 };
 
 struct tPlusSettings {
@@ -69,6 +77,8 @@ struct tPlusSettings {
     uint8_t calibFormat = 1;
     int32_t pauseAfterMove = 2000; // milliseconds
     bool quadraticallyPixels = false;
+
+    bool operator==(const tPlusSettings&) const = default;
 };
 
 struct tSettings {
@@ -77,6 +87,8 @@ struct tSettings {
     tStitchSettings stitch;
     tGridpatternSettings gridpattern;
     tPlusSettings plus;
+
+    bool operator==(const tSettings&) const = default;
 };
 
 // The commands of the main window, stored in activeTask before each runs.
