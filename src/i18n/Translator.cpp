@@ -89,7 +89,8 @@ std::string TranslateToGerman(std::string_view text)
     for (;;) {
         ScanStep step = Scan(text, p);
         result += step.run;
-        if (step.word.empty())
+        // A word of control characters only (a tab, say) ends the phrase like the end of the text.
+        if (IsBlankText(step.word))
             break;
         const tLanguage* entry = Lookup(step.word);
         if (entry && !entry->text[1].empty() && entry->text[1].back() == '_') {
