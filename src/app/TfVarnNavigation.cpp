@@ -5,6 +5,7 @@
 #include "app/SettingsFile.h"
 #include "app/TfAbout.h"
 #include "app/TfSelection.h"
+#include "app/TfVarnSettings.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
 #include "platform/ControlTags.h"
@@ -210,7 +211,8 @@ void TfVarnNavigation::Placemarks()
 void TfVarnNavigation::OpenSettings()
 {
     RunWindowCommand(kTaskSettings, [this] {
-        // The dialog may have changed the language.
+        ShowSettingsDialog(this, TfVarnSettings::pgFiles);
+        // The dialog may have changed the language; "Abort" translates into the old one again.
         SetTitleAndLayout();
         TranslateWindow(this, Settings.application.language);
     });

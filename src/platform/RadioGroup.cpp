@@ -12,6 +12,7 @@ RadioGroup::RadioGroup(const QString& caption, QWidget* parent)
         if (checked)
             emit ItemIndexChanged(id);
     });
+    connect(buttons_, &QButtonGroup::idClicked, this, &RadioGroup::ItemClicked);
 }
 
 void RadioGroup::SetItems(const QStringList& items)

@@ -27,6 +27,7 @@ public:
 
 signals:
     void ItemIndexChanged(int index);
+    void ItemClicked(int index); // also for a click on the item already chosen
 
 private:
     void Rebuild();

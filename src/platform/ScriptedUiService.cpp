@@ -33,9 +33,10 @@ std::optional<tOpenFileAnswer> ScriptedUiService::OpenFile(QWidget*, const tOpen
     return tOpenFileAnswer{*path, request.filterIndex};
 }
 
-std::optional<QString> ScriptedUiService::SelectFolder(QWidget*, const QString& title, const QString&)
+std::optional<QString> ScriptedUiService::SelectFolder(QWidget*, const QString& title, const QString& start)
 {
     asked_ << QStringLiteral("folder: ") + title;
+    lastFolderStart_ = start;
     return Next<QString>();
 }
 

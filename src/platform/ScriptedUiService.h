@@ -27,6 +27,7 @@ public:
 
     // The last open-file request, to check filters and start folder.
     const tOpenFileRequest& lastOpenRequest() const { return lastOpen_; }
+    const QString& lastFolderStart() const { return lastFolderStart_; }
 
 private:
     template <class T>
@@ -36,4 +37,5 @@ private:
     QStringList asked_;
     int unanswered_ = 0;
     tOpenFileRequest lastOpen_;
+    QString lastFolderStart_;
 };
