@@ -102,6 +102,11 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
     for (const Case c : {Case{Qt::Key_F3, kTaskMapMatrix}, Case{Qt::Key_F4, kTaskPlacemarkGridStitch},
                          Case{Qt::Key_F5, kTaskGoogleEarth}, Case{Qt::Key_F2, kTaskSettings}}) {
         activeTask = 0;
+        if (c.key == Qt::Key_F2)
+            AnswerNextModal([&](QWidget* modal) {
+                EXPECT_FALSE(window.shortcuts()->IsArmed()) << "disarmed while the settings dialog shows";
+                static_cast<QDialog*>(modal)->reject();
+            });
         QTest::keyClick(&window, c.key);
         EXPECT_TRUE(WaitUntil([&] { return activeTask == c.task; })) << "key " << c.key;
         EXPECT_TRUE(window.shortcuts()->IsArmed()) << "re-armed after the command";
