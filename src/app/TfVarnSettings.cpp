@@ -192,6 +192,31 @@ void TfVarnSettings::BindItems(RadioGroup* group, T* setting, int offset)
                          }});
 }
 
+QGroupBox* TfVarnSettings::NumberPair(const QString& caption, const char* name, const NumberRow& first, const NumberRow& second)
+{
+    auto* box = new QGroupBox(caption);
+    box->setObjectName(QLatin1String(name));
+    auto* grid = new QGridLayout(box);
+    int row = 0;
+    for (const NumberRow& number : {first, second}) {
+        grid->addWidget(Caption(number.caption, box), row, 0);
+        grid->addWidget(number.field, row++, 1);
+        BindNumber(number.field, number.setting);
+    }
+    return box;
+}
+
+QLayout* TfVarnSettings::QualityRows(QWidget* field, uint8_t* setting)
+{
+    auto* quality = new QGridLayout;
+    quality->addWidget(Caption(QStringLiteral("Jpeg/Png compression_quality "), nullptr), 0, 0);
+    quality->addWidget(field, 0, 1);
+    quality->addWidget(Caption(QStringLiteral("  1=poor picture_quality, low file_size "), nullptr), 1, 0, 1, 2);
+    quality->addWidget(Caption(QStringLiteral("100=best picture_quality, high file_size"), nullptr), 2, 0, 1, 2);
+    BindNumber(field, setting);
+    return quality;
+}
+
 // --- pages ------------------------------------------------------------------------------------
 
 QWidget* TfVarnSettings::BuildFilesPage()
@@ -290,14 +315,7 @@ QWidget* TfVarnSettings::BuildDefaultsPage()
     proximity->addWidget(proximityField);
     layout->addLayout(proximity);
 
-    auto* quality = new QGridLayout;
-    quality->addWidget(Caption(QStringLiteral("Jpeg/Png compression_quality "), page), 0, 0);
-    NumberField* qualityField = Number("seCompressionQuality", 1, 100, 1, 4, page);
-    BindNumber(qualityField, &Settings.stitch.compressionQuality);
-    quality->addWidget(qualityField, 0, 1);
-    quality->addWidget(Caption(QStringLiteral("  1=poor picture_quality, low file_size "), page), 1, 0, 1, 2);
-    quality->addWidget(Caption(QStringLiteral("100=best picture_quality, high file_size"), page), 2, 0, 1, 2);
-    layout->addLayout(quality);
+    layout->addLayout(QualityRows(Number("seCompressionQuality", 1, 100, 1, 4, page), &Settings.stitch.compressionQuality));
 
     RadioGroup* units = Radios(QStringLiteral("Distance_units"), "rgDistanceUnits", {QStringLiteral("Kilometers"), QStringLiteral("Miles")}, 2);
     bindings_.push_back({[=] { units->SetItemIndex(Settings.gridpattern.IsMetric ? 0 : 1); },
@@ -355,18 +373,12 @@ QWidget* TfVarnSettings::BuildValuesPage()
     addNumber(QStringLiteral("Spreading_tolerance for pixel_comparison (0=exact value / 255=any value)"),
               Number("seSpreadingTolerance", 0, 32, 1, 2, page), &Settings.stitch.spreadingTolerance);
 
-    auto* band = new QGroupBox(QStringLiteral("Search_band_dimension"), page);
-    band->setObjectName(QStringLiteral("gbSearchBand"));
-    auto* bandGrid = new QGridLayout(band);
-    NumberField* across = Number("seSearchBandAcross", 10, 250, 5, 4, band);
-    NumberField* along = Number("seSearchBandAlong", 10, 250, 5, 4, band);
-    bandGrid->addWidget(Caption(QStringLiteral("Across_the stitching_direction"), band), 0, 0);
-    bandGrid->addWidget(across, 0, 1);
-    bandGrid->addWidget(Caption(QStringLiteral("Along_the stitching_direction"), band), 1, 0);
-    bandGrid->addWidget(along, 1, 1);
-    BindNumber(across, &Settings.stitch.SearchBandAcross);
-    BindNumber(along, &Settings.stitch.SearchBandAlong);
-    grid->addWidget(band, row++, 0, 1, 2);
+    grid->addWidget(NumberPair(QStringLiteral("Search_band_dimension"), "gbSearchBand",
+                               {QStringLiteral("Across_the stitching_direction"), Number("seSearchBandAcross", 10, 250, 5, 4, page),
+                                &Settings.stitch.SearchBandAcross},
+                               {QStringLiteral("Along_the stitching_direction"), Number("seSearchBandAlong", 10, 250, 5, 4, page),
+                                &Settings.stitch.SearchBandAlong}),
+                    row++, 0, 1, 2);
 
     auto* ratio = new QHBoxLayout;
     auto* overlap = new QComboBox(page);
@@ -387,18 +399,12 @@ QWidget* TfVarnSettings::BuildValuesPage()
     grid->addWidget(Caption(QStringLiteral("Size of target_area in_ratio_of search_band"), page), row, 0);
     grid->addLayout(ratio, row++, 1);
 
-    auto* overlapBox = new QGroupBox(QStringLiteral("Approximate overlap_size of single_maps (pixel)"), page);
-    overlapBox->setObjectName(QStringLiteral("gbOverlapSize"));
-    auto* overlapGrid = new QGridLayout(overlapBox);
-    NumberField* horizontal = Number("seHorizontalOverlap", 10, 10000, 1, 5, overlapBox);
-    NumberField* vertical = Number("seVerticalOverlap", 10, 10000, 1, 5, overlapBox);
-    overlapGrid->addWidget(Caption(QStringLiteral("Horizontally"), overlapBox), 0, 0);
-    overlapGrid->addWidget(horizontal, 0, 1);
-    overlapGrid->addWidget(Caption(QStringLiteral("Vertically"), overlapBox), 1, 0);
-    overlapGrid->addWidget(vertical, 1, 1);
-    BindNumber(horizontal, &Settings.stitch.horizontalOverlap);
-    BindNumber(vertical, &Settings.stitch.verticalOverlap);
-    grid->addWidget(overlapBox, row++, 0, 1, 2);
+    grid->addWidget(NumberPair(QStringLiteral("Approximate overlap_size of single_maps (pixel)"), "gbOverlapSize",
+                               {QStringLiteral("Horizontally"), Number("seHorizontalOverlap", 10, 10000, 1, 5, page),
+                                &Settings.stitch.horizontalOverlap},
+                               {QStringLiteral("Vertically"), Number("seVerticalOverlap", 10, 10000, 1, 5, page),
+                                &Settings.stitch.verticalOverlap}),
+                    row++, 0, 1, 2);
 
     addNumber(QStringLiteral("Grid_pattern_images overlapping:  (10 - 25%)"), Number("seGridOverlap", 10, 25, 1, 2, page),
               &Settings.gridpattern.Overlap);
@@ -471,15 +477,9 @@ QWidget* TfVarnSettings::BuildPlusPage()
     CheckBox(QStringLiteral("Automatically_save map_image "), "cbSaveMapImage", &p.saveMapImage, left)->setEnabled(false);
     left->addStretch();
 
-    auto* quality = new QGridLayout;
-    quality->addWidget(Caption(QStringLiteral("Jpeg/Png compression_quality "), page), 0, 0);
     NumberField* qualityField = Number("sePlusCompressionQuality", 1, 100, 1, 4, page);
     qualityField->setEnabled(false);
-    BindNumber(qualityField, &p.compressionQuality);
-    quality->addWidget(qualityField, 0, 1);
-    quality->addWidget(Caption(QStringLiteral("  1=poor picture_quality, low file_size "), page), 1, 0, 1, 2);
-    quality->addWidget(Caption(QStringLiteral("100=best picture_quality, high file_size"), page), 2, 0, 1, 2);
-    right->addLayout(quality);
+    right->addLayout(QualityRows(qualityField, &p.compressionQuality));
 
     auto* pause = new QGridLayout;
     pause->addWidget(Caption(QStringLiteral("Pause after image_approached"), page), 0, 0);

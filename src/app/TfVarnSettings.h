@@ -10,6 +10,8 @@
 #include <vector>
 
 class QCheckBox;
+class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -46,6 +48,13 @@ private:
     QWidget* FolderRow(const QString& caption, const char* name, std::string* setting);
     QCheckBox* CheckBox(const QString& caption, const char* name, bool* setting, QVBoxLayout* into);
     RadioGroup* Radios(const QString& caption, const char* name, const QStringList& items, int columns);
+    struct NumberRow {
+        QString caption;
+        QWidget* field;
+        int32_t* setting;
+    };
+    QGroupBox* NumberPair(const QString& caption, const char* name, const NumberRow& first, const NumberRow& second);
+    QLayout* QualityRows(QWidget* field, uint8_t* setting);
     void BindNumber(QWidget* field, int32_t* setting);
     void BindNumber(QWidget* field, uint8_t* setting);
     template <class T>
