@@ -1,0 +1,59 @@
+#pragma once
+// Image files as the program sees them: which file types it reads (chosen by extension), the
+// pixel-format index of settings and dialogs, the calibration file formats offered beside a saved map,
+// and the one entry point that loads a single map.
+
+#include "imaging/Bitmap.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Index 0..3: "bmp", "jpg", "png", "tif"; index 4 (empty) stands for all files.
+inline constexpr std::array<std::string_view, 5> kGraphicFileExtensions = {"bmp", "jpg", "png", "tif", ""};
+inline constexpr int kAllFilesIndex = 4;
+
+struct CalibrationFormat {
+    std::string_view extension;
+    std::string_view name;
+};
+// Index 0 is "none"; 1..8 match the save dialog's check boxes and the calibration-format setting.
+inline constexpr std::array<CalibrationFormat, 9> kCalibrationFormats = {{
+    {"*", "none"},
+    {"map", "Ozi Explorer 2.2"},
+    {"cal", "Touratech QV 4"},
+    {"geo", "GPS Tracker (Atlas)"},
+    {"gmw", "Global Mapper 1.0"},
+    {"jpr", "Fugawi"},
+    {"jgw", "World-file"},
+    {"tab", "Mapinfo"},
+    {"mcx", "GPSdash2"},
+}};
+
+// 0 -> 8 bit, 1 -> 16 bit, 2 -> 24 bit, anything else -> 8 bit.
+tPixelFormat PixelFormatOfIndex(int index);
+
+// 0..3 by the last three characters of the trimmed name, ignoring case; 4 when none matches or fewer
+// than three characters remain ("x.jpeg" gives 4).
+int GraphicFormatIndex(const std::string& fileName);
+
+// True when the name has at least 5 characters and contains ".bmp" anywhere, ignoring case.
+bool IsBmpFileName(const std::string& fileName);
+
+// The extension of the file name's last path component: the text after its last "." (at most 255
+// characters), empty without one. A dot in a folder name does not count.
+std::string FileExtension(const std::string& fileName);
+
+// Loads a single map. `bitmap` is replaced by a new empty bitmap first (also when reading then fails),
+// the file is read by its extension ("bmp", "jpg", "png", "tif", any case; every other extension reads
+// nothing and leaves the bitmap 0 x 0), and the result is brought to 8 bit when `singleMaps8bit`
+// (the setting of that name) is set, otherwise to 24 bit; an 8-bit BMP keeps its own palette. A file
+// that cannot be read throws KorvathError naming the file, and the variable holds the empty bitmap.
+// Returns true.
+bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit);
+
+// Writes `bitmap` as file type `graphicFormatIndex` (0..3) after bringing a copy of it to the pixel
+// format of `pixelIndex` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see
+// PngCompressionLevel); BMP and TIFF ignore it. The file appears whole or not at all.
+void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality);

@@ -1,0 +1,211 @@
+#include "imaging/BmpFile.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/JpegFile.h"
+#include "imaging/PngFile.h"
+#include "imaging/TiffFile.h"
+#include "platform/KorvathError.h"
+
+#include "imaging/ImagingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <zlib.h>
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x)
+{
+    v[at] = static_cast<std::uint8_t>(x);
+    v[at + 1] = static_cast<std::uint8_t>(x >> 8);
+}
+void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x)
+{
+    Put16(v, at, x & 0xFFFF);
+    Put16(v, at + 2, x >> 16);
+}
+
+// A BMP file with a 40-byte header; `extra` (masks, palette) follows the header, then `pixels`.
+std::vector<std::uint8_t> MakeBmp(std::int32_t width, std::int32_t height, int bitCount, std::uint32_t compression,
+                                  const std::vector<std::uint8_t>& extra, const std::vector<std::uint8_t>& pixels,
+                                  std::uint32_t colours = 0)
+{
+    std::vector<std::uint8_t> v;
+    v.reserve(54 + extra.size() + pixels.size());
+    v.resize(54);
+    v[0] = 'B';
+    v[1] = 'M';
+    Put32(v, 2, static_cast<std::uint32_t>(54 + extra.size() + pixels.size()));
+    Put32(v, 10, static_cast<std::uint32_t>(54 + extra.size()));
+    Put32(v, 14, 40);
+    Put32(v, 18, static_cast<std::uint32_t>(width));
+    Put32(v, 22, static_cast<std::uint32_t>(height));
+    Put16(v, 26, 1);
+    Put16(v, 28, static_cast<std::uint32_t>(bitCount));
+    Put32(v, 30, compression);
+    Put32(v, 46, colours);
+    v.insert(v.end(), extra.begin(), extra.end());
+    v.insert(v.end(), pixels.begin(), pixels.end());
+    return v;
+}
+
+std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t keep)
+{
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+// A PNG whose header claims width x height, with a valid checksum so libpng accepts the header.
+std::vector<std::uint8_t> PngClaiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::size_t at, std::vector<std::uint8_t> with)
+{
+    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+} // namespace
+
+// Files of every type that must give a clear error naming the file, never a crash or a silent
+// success. Run under AddressSanitizer, this table also proves that no reader touches memory outside
+// its buffers.
+TEST(MalformedImages, GiveAClearErrorNamingTheFile)
+{
+    TemporaryFolder folder;
+    const Bitmap picture = PatternBitmap(64, 40);
+    SaveJpegImage(folder.file("good.jpg"), picture, 90);
+    SavePngImage(folder.file("good.png"), picture, 50);
+    SaveTiffImage(folder.file("good.tif"), picture);
+    SaveBmpImage(folder.file("good.bmp"), picture);
+    const auto jpeg = ReadBytes(folder.file("good.jpg"));
+    const auto png = ReadBytes(folder.file("good.png"));
+    const auto tiff = ReadBytes(folder.file("good.tif"));
+    const auto bmp = ReadBytes(folder.file("good.bmp"));
+
+    // JPEG start-of-frame: height and width follow FF C0/C2 length(2) precision(1).
+    std::size_t sof = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2)) {
+            sof = i;
+            break;
+        }
+    ASSERT_NE(sof, 0u);
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* expected; // part of the message
+    } cases[] = {
+        {"zero.bmp", {}, "is not a BMP image"},
+        {"zero.jpg", {}, "could not be read"},
+        {"zero.png", {}, "is not a PNG image"},
+        {"zero.tif", {}, "could not be read"},
+        {"magic.bmp", Patched(bmp, 0, {'X', 'X'}), "is not a BMP image"},
+        {"magic.jpg", png, "could not be read"},
+        {"magic.png", jpeg, "is not a PNG image"},
+        {"magic.tif", bmp, "could not be read"},
+        {"header.bmp", Truncated(bmp, 30), "truncated"},
+        {"pixels.bmp", Truncated(bmp, bmp.size() / 2), "truncated"},
+        {"header.jpg", Truncated(jpeg, 20), "could not be read"},
+        {"header.png", Truncated(png, 20), "could not be read"},
+        {"pixels.png", Truncated(png, png.size() / 2), "could not be read"},
+        {"header.tif", Truncated(tiff, 6), "could not be read"},
+        {"pixels.tif", Truncated(tiff, tiff.size() / 2), "could not be read"},
+        // 2^31 - 1 square pixels claimed by a few hundred bytes.
+        {"absurd.bmp", MakeBmp(0x7FFFFFF, 0x7FFFFFFF, 24, 0, {}, std::vector<std::uint8_t>(12)), "truncated"},
+        {"negative.bmp", MakeBmp(-5, 5, 24, 0, {}, std::vector<std::uint8_t>(100)), "invalid size"},
+        {"minheight.bmp", MakeBmp(4, INT32_MIN, 24, 0, {}, std::vector<std::uint8_t>(100)), "invalid size"},
+        {"absurd.jpg", Patched(jpeg, sof + 5, {0xFF, 0xD0, 0xFF, 0xD0}), "claims 65488 x 65488 pixels"},
+        {"absurd.png", PngClaiming(png, 999999, 999999), "claims 999999 x 999999 pixels"},
+        {"crc.png", Patched(png, 16, {0x00, 0x0F, 0x42, 0x3F}), "could not be read"},
+        {"palette.bmp", MakeBmp(2, 2, 8, 0, {}, std::vector<std::uint8_t>(8), 300), "palette colours"},
+        {"rle.bmp", MakeBmp(2, 2, 8, 1, std::vector<std::uint8_t>(1024), {0, 1}), "run-length"},
+        {"bits.bmp", MakeBmp(2, 2, 7, 0, {}, std::vector<std::uint8_t>(16)), "bit count of 7"},
+        {"mask.bmp", MakeBmp(2, 2, 16, 3, {0x0F, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::vector<std::uint8_t>(8)),
+         "bit field mask"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file(c.name);
+        WriteBytes(path, c.bytes);
+        std::unique_ptr<Bitmap> bitmap;
+        try {
+            LoadMapImage(path, bitmap, true);
+            ADD_FAILURE() << c.name << " loaded as " << bitmap->width() << " x " << bitmap->height();
+        } catch (const KorvathError& e) {
+            // The key text joins words with underscores; the shown text has blanks.
+            std::string shown = e.what();
+            std::replace(shown.begin(), shown.end(), '_', ' ');
+            EXPECT_NE(shown.find(c.expected), std::string::npos) << c.name << ": " << shown;
+            EXPECT_NE(shown.find(path), std::string::npos) << c.name << ": " << shown;
+        }
+        ASSERT_TRUE(bitmap) << c.name;
+        EXPECT_TRUE(bitmap->empty()) << c.name;
+    }
+}
+
+// libjpeg decodes what a cut-off file holds and pads the rest with grey; that is kept, since a map
+// scanned or downloaded in part is still worth showing.
+TEST(MalformedImages, TruncatedJpegDecodesItsFirstRows)
+{
+    TemporaryFolder folder;
+    const Bitmap picture = PatternBitmap(256, 256);
+    SaveJpegImage(folder.file("full.jpg"), picture, 90);
+    auto bytes = ReadBytes(folder.file("full.jpg"));
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(folder.file("cut.jpg"), bytes);
+    std::unique_ptr<Bitmap> bitmap;
+    ASSERT_TRUE(LoadJpegImage(folder.file("cut.jpg"), bitmap));
+    ASSERT_EQ(bitmap->height(), 256);
+    const Colour first = bitmap->pixelColour(40, 3), expected = picture.pixelColour(40, 3);
+    EXPECT_NEAR(RedOf(first), RedOf(expected), 40);
+    EXPECT_NEAR(GreenOf(first), GreenOf(expected), 40);
+    for (int x = 0; x < 256; x += 17)
+        EXPECT_NEAR(GreenOf(bitmap->pixelColour(x, 255)), 128, 2) << x;
+}
+
+// The BMP variants in use beyond what our writer produces.
+TEST(BmpVariants, DecodeToTheSameColours)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> twoColours = {0, 0, 0, 0, /*index 1*/ 0x40, 0x80, 0xC0, 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        tPixelFormat format;
+        Colour topLeft, topRight, bottomLeft;
+    } cases[] = {
+        // 3 x 2, 1 bit, bottom-up: bottom row "1 0 0", top row "0 1 1".
+        {"one.bmp", MakeBmp(3, 2, 1, 0, twoColours, {0x80, 0, 0, 0, 0x60, 0, 0, 0}), tPixelFormat::pf8bit,
+         MakeColour(0, 0, 0), MakeColour(0xC0, 0x80, 0x40), MakeColour(0xC0, 0x80, 0x40)},
+        // 3 x 2, 4 bit with two palette entries, top-down.
+        {"four.bmp", MakeBmp(3, -2, 4, 0, twoColours, {0x01, 0x10, 0, 0, 0x10, 0x00, 0, 0}, 2), tPixelFormat::pf8bit,
+         MakeColour(0, 0, 0), MakeColour(0xC0, 0x80, 0x40), MakeColour(0xC0, 0x80, 0x40)},
+        // 2 x 2, 16 bit 5-5-5 (the default without bit fields), bottom-up: white, black / red, blue.
+        {"555.bmp", MakeBmp(2, 2, 16, 0, {}, {0x00, 0x7C, 0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x00}), tPixelFormat::pf16bit,
+         MakeColour(255, 255, 255), MakeColour(0, 0, 0), MakeColour(255, 0, 0)},
+        // 2 x 1, 16 bit with 5-6-5 bit fields: green, blue.
+        {"565.bmp", MakeBmp(2, 1, 16, 3, {0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0xE0, 0x07, 0x1F, 0x00}),
+         tPixelFormat::pf16bit, MakeColour(0, 255, 0), MakeColour(0, 0, 255), MakeColour(0, 255, 0)},
+        // 2 x 1, 32 bit BGRA, alpha ignored.
+        {"32.bmp", MakeBmp(2, 1, 32, 0, {}, {1, 2, 3, 0, 4, 5, 6, 9}), tPixelFormat::pf24bit, MakeColour(3, 2, 1),
+         MakeColour(6, 5, 4), MakeColour(3, 2, 1)},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder.file(c.name), c.bytes);
+        const Bitmap b = LoadBmpImage(folder.file(c.name));
+        EXPECT_EQ(b.format(), c.format) << c.name;
+        EXPECT_EQ(b.pixelColour(0, 0), c.topLeft) << c.name;
+        EXPECT_EQ(b.pixelColour(1, 0), c.topRight) << c.name;
+        EXPECT_EQ(b.pixelColour(0, b.height() - 1), c.bottomLeft) << c.name;
+    }
+}
