@@ -8,6 +8,7 @@
 #include "app/TfVarnSettings.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
+#include "matrix/TfVarnMapMatrix.h"
 #include "platform/ControlTags.h"
 #include "platform/Cursors.h"
 #include "platform/ErrorReport.h"
@@ -190,7 +191,10 @@ void TfVarnNavigation::RunWindowCommand(uint8_t task, const std::function<void()
 
 void TfVarnNavigation::MapMatrix()
 {
-    RunWindowCommand(kTaskMapMatrix, [] {});
+    RunWindowCommand(kTaskMapMatrix, [this] {
+        TfVarnMapMatrix matrix(this);
+        matrix.exec();
+    });
 }
 
 void TfVarnNavigation::PlacemarkGrid()

@@ -102,10 +102,10 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
     for (const Case c : {Case{Qt::Key_F3, kTaskMapMatrix}, Case{Qt::Key_F4, kTaskPlacemarkGridStitch},
                          Case{Qt::Key_F5, kTaskGoogleEarth}, Case{Qt::Key_F2, kTaskSettings}}) {
         activeTask = 0;
-        if (c.key == Qt::Key_F2)
+        if (c.key == Qt::Key_F2 || c.key == Qt::Key_F3)
             AnswerNextModal([&](QWidget* modal) {
-                EXPECT_FALSE(window.shortcuts()->IsArmed()) << "disarmed while the settings dialog shows";
-                static_cast<QDialog*>(modal)->reject();
+                EXPECT_FALSE(window.shortcuts()->IsArmed()) << "disarmed while the command's window shows";
+                static_cast<QDialog*>(modal)->done(0);
             });
         QTest::keyClick(&window, c.key);
         EXPECT_TRUE(WaitUntil([&] { return activeTask == c.task; })) << "key " << c.key;

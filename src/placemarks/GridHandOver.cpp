@@ -1,0 +1,4 @@
+#include "placemarks/GridHandOver.h"
+
+std::string gridImageFolder;
+std::string gridPatternFileName;
