@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "QtPrinters.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
