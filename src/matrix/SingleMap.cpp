@@ -1,5 +1,7 @@
 #include "matrix/SingleMap.h"
 
+#include "imaging/ImageFiles.h"
+
 int16_t mapIndex(const tMapList& list, int row, int col)
 {
     if (list.empty() || row <= 0 || col <= 0 || row > list.rowCount || col > list.colCount)
@@ -21,4 +23,15 @@ void RebuildMapList(tMapList& list, int rowCount, int colCount)
         }
     list.rowCount = static_cast<int16_t>(rowCount);
     list.colCount = static_cast<int16_t>(colCount);
+}
+
+bool LoadMapPicture(tSingleMap& map, bool singleMaps8bit)
+{
+    if (!map.bitmap || map.bitmap->empty())
+        LoadMapImage(map.fileName, map.bitmap, singleMaps8bit);
+    if (!map.bitmap || map.bitmap->empty())
+        return false;
+    map.width = map.bitmap->width();
+    map.height = map.bitmap->height();
+    return true;
 }

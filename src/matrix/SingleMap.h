@@ -24,6 +24,8 @@ struct tSingleMap {
     int32_t x = 0;    // left edge in the result map, pixels
     int32_t y = 0;    // top edge in the result map, pixels
     std::unique_ptr<Bitmap> bitmap; // loaded on demand from fileName
+    int32_t width = 0;              // size of the map's image once it has been loaded, pixels;
+    int32_t height = 0;             // kept when the image is released
     std::string fileName;           // full path, as the file is named on disk
     std::string name;               // shown name: lower-case file name without extension
     uint8_t correlation = kNotJoined; // percent
@@ -45,6 +47,10 @@ struct tMapList {
 // The index of the map at (row, col), computed in 16 bits as the stored format of the index is; -1
 // when row or col is 0, beyond the matrix, or the matrix is empty.
 int16_t mapIndex(const tMapList& list, int row, int col);
+
+// Loads the map's image from its file when it has none (8 bit or 24 bit by the setting) and notes
+// its size. Throws KorvathError naming the file when it cannot be read; true when an image is held.
+bool LoadMapPicture(tSingleMap& map, bool singleMaps8bit);
 
 // Frees every record and its picture, then creates rowCount x colCount fresh records row by row.
 // Sizes below 1 leave the list as it is.

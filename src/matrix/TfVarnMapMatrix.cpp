@@ -286,7 +286,7 @@ void TfVarnMapMatrix::MatrixSizeChanged()
 
 bool TfVarnMapMatrix::LoadPicture(tSingleMap& map)
 {
-    return LoadMapImage(map.fileName, map.bitmap, Settings.stitch.singleMaps8bit);
+    return LoadMapPicture(map, Settings.stitch.singleMaps8bit);
 }
 
 void TfVarnMapMatrix::LayoutMatrix()
@@ -465,6 +465,7 @@ void TfVarnMapMatrix::LoadAllMaps()
                 map.name = cell.name;
                 map.fileName = cell.fileName;
                 map.bitmap.reset();
+                map.width = map.height = 0;
                 mapsLoaded_ = true;
                 if (!Settings.stitch.LoadNotUntil)
                     LoadPicture(map);
@@ -499,6 +500,7 @@ bool TfVarnMapMatrix::LoadSingleMap()
         map.name = fileName.substr(0, fileName.find('.'));
         mapFormat_ = MapFormatOfExtension(QFileInfo(chosen->path).suffix().toStdString());
         map.bitmap.reset();
+        map.width = map.height = 0;
         try {
             loaded = LoadPicture(map);
         } catch (...) {
@@ -530,6 +532,7 @@ void TfVarnMapMatrix::FillPlacemarkGrid()
         map.fileName = cell.fileName;
         map.name = cell.name;
         map.bitmap.reset();
+        map.width = map.height = 0;
         if (!Settings.stitch.LoadNotUntil)
             LoadPicture(map);
         mapsLoaded_ = true;

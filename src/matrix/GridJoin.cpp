@@ -1,0 +1,83 @@
+#include "matrix/GridJoin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The pattern's share of an extent of map (1,1), truncated, plus the margin. The ratio keeps its
+// 32-bit precision (29 % gives 0.28999999...), so the truncation matches the stored pattern value.
+int32_t ShareOfFirstMap(int32_t extent, const tGridJoinValues& grid)
+{
+    const double share = std::trunc(static_cast<double>(extent) * static_cast<double>(grid.overlapRatio));
+    return static_cast<int32_t>(share) + grid.overlapMargin;
+}
+
+} // namespace
+
+bool IsFirstGridJoin(int row, int col)
+{
+    return (row == 1 && col == 2) || (row == 2 && col == 1);
+}
+
+tBandExtents GridBandExtents(const tGridJoinValues& grid, bool firstGridJoin)
+{
+    const int32_t side = grid.bandBase * (firstGridJoin ? 2 : 1);
+    return {side, side};
+}
+
+int32_t GridOverlap(const tMapList& maps, int row, int col, const tGridJoinValues& grid, const tMapExtentOf& extentOf)
+{
+    const tSingleMap* origin = MatrixMapAt(maps, 1, 1);
+    const tMapExtent originExtent = origin ? extentOf(*origin) : tMapExtent{};
+    const bool horizontal = row == 1;
+    const int32_t share = ShareOfFirstMap(horizontal ? originExtent.width : originExtent.height, grid);
+    if (IsFirstGridJoin(row, col))
+        return share;
+    // Every later join reuses what the first join of its direction found.
+    const tSingleMap* second = horizontal ? MatrixMapAt(maps, 1, 2) : MatrixMapAt(maps, 2, 1);
+    if (!origin || !second || !origin->stitched || !second->stitched)
+        return share;
+    const tMapExtent extent = extentOf(*second);
+    const long long size = horizontal ? extent.width : extent.height;
+    if (size <= 0)
+        return share;
+    const long long distance = horizontal ? static_cast<long long>(second->x) - origin->x
+                                          : static_cast<long long>(second->y) - origin->y;
+    return static_cast<int32_t>(std::clamp<long long>(size - distance, INT32_MIN, INT32_MAX));
+}
+
+tBandPlacement PlaceGridBand(tPoint direction, tBandExtents extents, int32_t gridOverlap, tMapExtent source,
+                             tMapExtent target)
+{
+    const long long twiceAlong = 2LL * extents.along;
+    const int32_t along = twiceAlong > gridOverlap ? gridOverlap : gridOverlap / 2;
+    const int32_t across = IsHorizontalJoin(direction) ? source.height / 2 : source.width / 3;
+    return PlaceBand(direction, extents, along, across, source, target);
+}
+
+bool PrepareGridJoin(tJoinSetup& setup, const tMapList& maps, int row, int col, const tGridJoinValues& grid,
+                     const tMapExtentOf& extentOf)
+{
+    const tSingleMap* source = MatrixMapAt(maps, row, col);
+    const tSingleMap* target = JoinTarget(maps, row, col);
+    if (!source || !target)
+        return false;
+    const tMapExtent sourceExtent = extentOf(*source), targetExtent = extentOf(*target);
+    if (sourceExtent.width <= 0 || sourceExtent.height <= 0 || targetExtent.width <= 0 || targetExtent.height <= 0)
+        return false;
+    const bool first = IsFirstGridJoin(row, col);
+    const tBandExtents extents = GridBandExtents(grid, first);
+    setup.direction = JoinDirection(row);
+    setup.targetHalfRect = TargetHalfRect(setup.direction, targetExtent);
+    const int32_t overlap = GridOverlap(maps, row, col, grid, extentOf);
+    const tBandPlacement placement = PlaceGridBand(setup.direction, extents, overlap, sourceExtent, targetExtent);
+    setup.bandLeft = placement.bandLeft;
+    setup.bandTop = placement.bandTop;
+    setup.startWindow = placement.startWindow;
+    SetBandSize(setup, extents);
+    setup.gridStitch = true;
+    setup.firstGridJoin = first;
+    return true;
+}
