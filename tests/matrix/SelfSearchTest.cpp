@@ -162,9 +162,9 @@ TEST(Correlation, ToleranceAndWindowsOutsideTheTargetHalf)
 TEST(Correlation, FastCountEqualsAPlainCount)
 {
     const Bitmap target = Noise(97, 61, 7);
-    const Bitmap band = Noise(33, 17, 8);
-    for (const uint8_t tolerance : {uint8_t(0), uint8_t(3), uint8_t(40), uint8_t(255)})
-        for (const tPoint window : {tPoint{0, 0}, tPoint{70, 50}, tPoint{-5, 3}, tPoint{20, -10}}) {
+    for (const int bandWidth : {5, 16, 33, 50})
+    for (const Bitmap band = Noise(bandWidth, 17, 8); const uint8_t tolerance : {uint8_t(0), uint8_t(3), uint8_t(40), uint8_t(255)})
+        for (const tPoint window : {tPoint{0, 0}, tPoint{70, 50}, tPoint{-5, 3}, tPoint{20, -10}, tPoint{90, 1}}) {
             int plain = 0;
             for (int r = 0; r < band.height(); ++r)
                 for (int i = 0; i < band.width(); ++i) {
@@ -172,7 +172,8 @@ TEST(Correlation, FastCountEqualsAPlainCount)
                     if (x >= 0 && y >= 0 && x < target.width() && y < target.height())
                         plain += std::abs(band.row(r)[i] - target.row(y)[x]) <= tolerance;
                 }
-            EXPECT_EQ(CountHits(band, target, window, tolerance), plain) << int(tolerance) << " at " << window.x << "," << window.y;
+            EXPECT_EQ(CountHits(band, target, window, tolerance), plain)
+                << "width " << bandWidth << ", tolerance " << int(tolerance) << " at " << window.x << "," << window.y;
         }
 }
 

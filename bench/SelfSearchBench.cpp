@@ -1,0 +1,58 @@
+// The self-search engine alone: a full search over a target area of 51 x 51 window centres with a
+// 50 x 50 band (2601 windows, 6.5 million pixel comparisons), with a host that shows nothing.
+// Prints the time per full search and the pixel comparisons per second.
+
+#include "matrix/SelfSearch.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+struct SilentHost : tSearchHost {
+    void WindowExamined(const SelfSearch&) override {}
+    void BestChanged(const SelfSearch&) override {}
+    void Paused(const SelfSearch&) override {}
+    int AskOffer(const std::vector<std::string>&, int) override { return 1; }
+    bool ShowPreview(const SelfSearch&) override { return false; }
+    void RequestClose() override {}
+};
+
+Bitmap Noise(int w, int h)
+{
+    Bitmap b(w, h, tPixelFormat::pf8bit);
+    std::mt19937 random(42);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.row(y)[x] = static_cast<uint8_t>(random() % 256);
+    return b;
+}
+
+void FullSearch51x51(benchmark::State& state)
+{
+    const Bitmap target = Noise(200, 200);
+    Bitmap band(50, 50, tPixelFormat::pf8bit);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            band.row(y)[x] = target.row(90 + y)[95 + x];
+    tSearchArea area;
+    area.minCentreX = area.minCentreY = 75;
+    area.maxCentreX = area.maxCentreY = 125;
+    area.startWindow = {100 - 25, 100 - 25};
+    area.positionCount = 51 * 51;
+    tSearchSettings settings; // continueSearch 0: the whole area, as the batch default does
+    SilentHost host;
+    int64_t comparisons = 0;
+    for (auto _ : state) {
+        SelfSearch search(target, band, area, settings, host);
+        search.RunSearch(false);
+        benchmark::DoNotOptimize(search.bestWindow());
+        comparisons += search.comparisons() * 50 * 50;
+    }
+    state.counters["pixel_comparisons_per_s"] = benchmark::Counter(double(comparisons), benchmark::Counter::kIsRate);
+}
+BENCHMARK(FullSearch51x51)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,428 @@
+#include "matrix/TfBandArea.h"
+
+#include "app/Settings.h"
+#include "i18n/WindowTranslator.h"
+#include "imaging/BitmapGeometry.h"
+#include "imaging/BitmapImage.h"
+#include "imaging/PictureControl.h"
+#include "imaging/PictureRoutines.h"
+#include "platform/ControlTags.h"
+#include "platform/NumberField.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWindowNumber = 5;
+constexpr Colour kBackground = MakeColour(0xA6, 0xCA, 0xF0); // sky blue, $F0CAA6
+constexpr Colour kBandColour = MakeColour(0xFF, 0x00, 0x00);
+constexpr Colour kAreaColour = MakeColour(0xFF, 0x00, 0xFF);
+constexpr int kBandPen = 4;
+constexpr int kAreaPen = 4;
+constexpr int kStartWindowPen = 2;
+// Tool windows of the stitch open this far right of and below their caller and this much smaller.
+constexpr int kCallerOffset = 50;
+constexpr int kCallerShrink = 100;
+constexpr int kMinimumWidth = 560;
+constexpr int kMinimumHeight = 480;
+constexpr int kPanelWidth = 190;
+constexpr char kStepProperty[] = "moveStep";
+
+QColor ToQColor(Colour colour)
+{
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+// A filled triangle (two for a ten-pixel step) pointing along (dx, dy).
+QIcon ArrowIcon(int dx, int dy, bool doubled, const QColor& colour)
+{
+    constexpr int side = 20;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    // A triangle pointing right, then turned into the direction.
+    const auto triangle = [](qreal tip) {
+        QPainterPath path;
+        path.moveTo(tip, 10);
+        path.lineTo(tip - 7, 4);
+        path.lineTo(tip - 7, 16);
+        path.closeSubpath();
+        return path;
+    };
+    painter.translate(side / 2.0, side / 2.0);
+    painter.rotate(dx < 0 ? 180 : dx > 0 ? 0 : dy < 0 ? 270 : 90);
+    painter.translate(-side / 2.0, -side / 2.0);
+    if (doubled) {
+        painter.drawPath(triangle(12));
+        painter.drawPath(triangle(18));
+    } else {
+        painter.drawPath(triangle(14));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+struct PadButton {
+    const char* name;
+    tMoveKey key;
+    int row;
+    int column;
+    int dx;
+    int dy;
+    bool doubled;
+};
+
+constexpr PadButton kPad[] = {
+    {"FarUp", tMoveKey::PageUp, 0, 2, 0, -1, true},   {"Up", tMoveKey::Up, 1, 2, 0, -1, false},
+    {"FarLeft", tMoveKey::Home, 2, 0, -1, 0, true},   {"Left", tMoveKey::Left, 2, 1, -1, 0, false},
+    {"Right", tMoveKey::Right, 2, 3, 1, 0, false},    {"FarRight", tMoveKey::End, 2, 4, 1, 0, true},
+    {"Down", tMoveKey::Down, 3, 2, 0, 1, false},      {"FarDown", tMoveKey::PageDown, 4, 2, 0, 1, true},
+};
+
+Qt::Key QtKeyOf(tMoveKey key)
+{
+    switch (key) {
+    case tMoveKey::Left: return Qt::Key_Left;
+    case tMoveKey::Right: return Qt::Key_Right;
+    case tMoveKey::Up: return Qt::Key_Up;
+    case tMoveKey::Down: return Qt::Key_Down;
+    case tMoveKey::Home: return Qt::Key_Home;
+    case tMoveKey::End: return Qt::Key_End;
+    case tMoveKey::PageUp: return Qt::Key_PageUp;
+    case tMoveKey::PageDown: return Qt::Key_PageDown;
+    }
+    return Qt::Key_unknown;
+}
+
+std::optional<tMoveKey> MoveKeyOf(int key)
+{
+    for (const PadButton& button : kPad)
+        if (QtKeyOf(button.key) == key)
+            return button.key;
+    return std::nullopt;
+}
+
+QLabel* Swatch(Colour colour, QWidget* parent)
+{
+    auto* swatch = new QLabel(parent);
+    swatch->setFixedSize(14, 14);
+    swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #606060;").arg(ToQColor(colour).name()));
+    SetTag(swatch, -1);
+    return swatch;
+}
+
+tPoint ToPoint(const QPoint& point)
+{
+    return {point.x(), point.y()};
+}
+
+} // namespace
+
+TfBandArea::TfBandArea(QWidget* parent, tPoint direction, const Bitmap& sourceHalf, const Bitmap& targetHalf,
+                       const tBandEditResult& start, int overlapSetting)
+    : QDialog(parent)
+    , model_(direction, {targetHalf.width(), targetHalf.height()}, {sourceHalf.width(), sourceHalf.height()}, start,
+             overlapSetting)
+{
+    SetWindowNumber(this, kWindowNumber);
+    setObjectName(QStringLiteral("fBandArea"));
+    setWindowTitle(QStringLiteral("Move_and_resize search_band / target_area"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    // Painted once; every redraw frames a shared copy of it.
+    const Bitmap composite = BuildBandComposite(model_.composite(), targetHalf, sourceHalf, kBackground);
+    composite_ = BitmapImage(composite).convertToFormat(QImage::Format_RGB32);
+
+    BuildWindow();
+    resize(std::max(kMinimumWidth, std::min(composite_.width() + kPanelWidth + 40, 1000)),
+           std::max(kMinimumHeight, std::min(composite_.height() + 40, 720)));
+    Redraw();
+}
+
+TfBandArea::~TfBandArea()
+{
+    RestoreEdgeCursor();
+}
+
+void TfBandArea::BuildWindow()
+{
+    map_ = new PictureControl;
+    map_->setObjectName(QStringLiteral("iMap"));
+    map_->setFixedSize(composite_.width(), composite_.height());
+    map_->setMouseTracking(true);
+    map_->setFocusPolicy(Qt::StrongFocus);
+    map_->installEventFilter(this);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("sbMap"));
+    scroll_->setWidget(map_);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The picture's own background continues around it when the view is larger than the picture.
+    QPalette sky = scroll_->viewport()->palette();
+    sky.setColor(QPalette::Window, ToQColor(kBackground));
+    scroll_->viewport()->setPalette(sky);
+    scroll_->viewport()->setAutoFillBackground(true);
+
+    auto* band = new QGroupBox(QStringLiteral("Search_band"), this);
+    band->setObjectName(QStringLiteral("gbBand"));
+    bandWidth_ = new NumberField(kMinBandSize, kMaxBandSize, 1, 3, band);
+    bandWidth_->setObjectName(QStringLiteral("udBandWidth"));
+    bandWidth_->setKeyboardTracking(false);
+    bandHeight_ = new NumberField(kMinBandSize, kMaxBandSize, 1, 3, band);
+    bandHeight_->setObjectName(QStringLiteral("udBandHeight"));
+    bandHeight_->setKeyboardTracking(false);
+    auto* bandLayout = new QGridLayout(band);
+    bandLayout->addWidget(new QLabel(QStringLiteral("Width"), band), 0, 0);
+    bandLayout->addWidget(bandWidth_, 0, 1);
+    bandLayout->addWidget(new QLabel(QStringLiteral("Height"), band), 1, 0);
+    bandLayout->addWidget(bandHeight_, 1, 1);
+    bandLayout->addWidget(new QLabel(QStringLiteral("move"), band), 2, 0, 1, 2);
+    bandLayout->addWidget(MovePad("Band", false, kBandColour), 3, 0, 1, 2, Qt::AlignHCenter);
+
+    auto* area = new QGroupBox(QStringLiteral("Target_area"), this);
+    area->setObjectName(QStringLiteral("gbTargetArea"));
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->addWidget(new QLabel(QStringLiteral("move"), area));
+    areaLayout->addWidget(MovePad("Area", true, kAreaColour), 0, Qt::AlignHCenter);
+
+    auto* accept = new QPushButton(QStringLiteral("Accept"), this);
+    accept->setObjectName(QStringLiteral("sbOK"));
+    accept->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    accept->setDefault(true);
+    auto* abort = new QPushButton(QStringLiteral("Abort"), this);
+    abort->setObjectName(QStringLiteral("sbAbort"));
+    abort->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    abort->setAutoDefault(false);
+    connect(accept, &QPushButton::clicked, this, &QDialog::accept);
+    connect(abort, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pControls"));
+    panel->setFixedWidth(kPanelWidth);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(band);
+    panelLayout->addWidget(area);
+    panelLayout->addStretch();
+    panelLayout->addWidget(accept);
+    panelLayout->addWidget(abort);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(panel);
+
+    connect(bandWidth_, &QSpinBox::valueChanged, this, [this](int value) {
+        model_.SetBandWidth(value);
+        Redraw();
+    });
+    connect(bandHeight_, &QSpinBox::valueChanged, this, [this](int value) {
+        model_.SetBandHeight(value);
+        Redraw();
+    });
+
+    // Like a form that previews its keys: the move keys act wherever the focus is, except in the size
+    // fields, which keep their own arrow and Home/End keys.
+    WatchKeys(this);
+    map_->setFocus();
+}
+
+QWidget* TfBandArea::MovePad(const char* prefix, bool targetArea, Colour colour)
+{
+    auto* pad = new QWidget;
+    pad->setObjectName(QStringLiteral("p%1Move").arg(QLatin1String(prefix)));
+    auto* grid = new QGridLayout(pad);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    const QColor arrowColour = ToQColor(colour).darker(targetArea ? 130 : 115);
+    for (const PadButton& entry : kPad) {
+        auto* button = new QToolButton(pad);
+        button->setObjectName(QStringLiteral("sb%1%2").arg(QLatin1String(prefix), QLatin1String(entry.name)));
+        button->setIcon(ArrowIcon(entry.dx, entry.dy, entry.doubled, arrowColour));
+        button->setIconSize(QSize(20, 20));
+        button->setFixedSize(28, 28);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const int code = MoveStepCode(entry.key, targetArea);
+        button->setProperty(kStepProperty, code);
+        const QKeySequence key(targetArea ? (Qt::SHIFT | QtKeyOf(entry.key)) : QKeyCombination(QtKeyOf(entry.key)));
+        button->setToolTip(key.toString(QKeySequence::NativeText));
+        SetTag(button, -1);
+        connect(button, &QToolButton::clicked, this, [this, button] { Step(button->property(kStepProperty).toInt()); });
+        grid->addWidget(button, entry.row, entry.column);
+    }
+    grid->addWidget(Swatch(colour, pad), 2, 2, Qt::AlignCenter);
+    return pad;
+}
+
+void TfBandArea::WatchKeys(QWidget* widget)
+{
+    if (qobject_cast<NumberField*>(widget))
+        return;
+    widget->installEventFilter(this);
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            WatchKeys(childWidget);
+}
+
+void TfBandArea::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    TranslateWindow(this, Settings.application.language);
+    if (!placed_) {
+        placed_ = true;
+        PlaceBesideCaller();
+        // The layout has its final size only after the show has been processed.
+        QTimer::singleShot(0, this, &TfBandArea::ScrollToBand);
+    }
+}
+
+void TfBandArea::hideEvent(QHideEvent* event)
+{
+    RestoreEdgeCursor();
+    QDialog::hideEvent(event);
+}
+
+void TfBandArea::PlaceBesideCaller()
+{
+    QWidget* caller = parentWidget() ? parentWidget()->window() : nullptr;
+    setWindowState(Qt::WindowNoState);
+    if (!caller)
+        return;
+    const QRect frame = caller->geometry();
+    setGeometry(frame.x() + kCallerOffset, frame.y() + kCallerOffset,
+                std::max(kMinimumWidth, frame.width() - kCallerShrink),
+                std::max(kMinimumHeight, frame.height() - kCallerShrink));
+}
+
+void TfBandArea::ScrollToBand()
+{
+    // Band and target area together, as far as the view holds them.
+    const tRect band = model_.band(), area = model_.targetArea();
+    const int left = std::min(band.left, area.left), right = std::max(band.right, area.right);
+    const int top = std::min(band.top, area.top), bottom = std::max(band.bottom, area.bottom);
+    scroll_->ensureVisible((left + right) / 2, (top + bottom) / 2, (right - left) / 2 + 20, (bottom - top) / 2 + 20);
+}
+
+void TfBandArea::Redraw()
+{
+    map_->setPicture(composite_);
+    DrawRectOnImage(map_, model_.targetArea(), kAreaPen, false, kAreaColour);
+    DrawRectOnImage(map_, model_.startWindow(), kStartWindowPen, false, kAreaColour);
+    DrawRectOnImage(map_, model_.band(), kBandPen, false, kBandColour);
+    const QSignalBlocker blockWidth(bandWidth_), blockHeight(bandHeight_);
+    bandWidth_->setValue(model_.bandWidth());
+    bandHeight_->setValue(model_.bandHeight());
+}
+
+void TfBandArea::Step(int code)
+{
+    model_.Step(code);
+    Redraw();
+}
+
+bool TfBandArea::KeyStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const std::optional<tMoveKey> moveKey = MoveKeyOf(key);
+    if (!moveKey)
+        return false;
+    const bool targetArea = (modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) != 0;
+    Step(MoveStepCode(*moveKey, targetArea));
+    return true;
+}
+
+bool TfBandArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyStep(key->key(), key->modifiers()))
+            return true;
+    }
+    if (watched == map_ && MouseOnPicture(event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfBandArea::MouseOnPicture(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        map_->setFocus();
+        model_.BeginDrag(ToPoint(mouse->position().toPoint()));
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const tPoint point = ToPoint(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (model_.dragging() != tBandDrag::None) {
+            model_.DragTo(point);
+            Redraw();
+        } else {
+            ShowCursorFor(point);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        model_.EndDrag();
+        ShowCursorFor(ToPoint(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return true;
+    case QEvent::Leave:
+        if (model_.dragging() == tBandDrag::None)
+            RestoreEdgeCursor();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TfBandArea::ShowCursorFor(tPoint point)
+{
+    tPoint edge;
+    if (model_.HitAt(point, edge) == tBandDrag::None)
+        RestoreEdgeCursor();
+    else
+        CursorForEdge(edge); // (0, 0) gives the move cursor
+}
+
+std::optional<tBandEditResult> EditBandArea(QWidget* selfSearchWindow, tPoint direction, const Bitmap& sourceHalf,
+                                            const Bitmap& targetHalf, const tBandEditResult& start)
+{
+    TfBandArea editor(selfSearchWindow, direction, sourceHalf, targetHalf, start, Settings.stitch.overlap);
+    if (editor.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return editor.result();
+}
+
+bool EditSearchBand(QWidget* selfSearchWindow, tJoinSetup& setup, const tTargetArea& area)
+{
+    if (!setup.sourceMap || !setup.targetHalf)
+        return false;
+    const tMapExtent source{setup.sourceMap->width(), setup.sourceMap->height()};
+    std::unique_ptr<Bitmap> sourceHalf;
+    CopyBitmapRect(setup.sourceMap, SourceNearHalfRect(setup.direction, source), sourceHalf);
+    const std::optional<tBandEditResult> edited
+        = EditBandArea(selfSearchWindow, setup.direction, *sourceHalf, *setup.targetHalf, BandEditStart(setup, area.centre()));
+    if (!edited)
+        return false;
+    ApplyEditedBand(setup, *edited);
+    return true;
+}
