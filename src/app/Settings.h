@@ -109,6 +109,24 @@ extern std::string settingsFilePath;
 extern uint8_t activeTask;
 extern tPixelFormat resultPixelFormat;
 
+// A placemark-grid stitch forces some stitch settings while it runs. The user's own values are kept
+// here meanwhile, so that saving the settings in between writes them and not the forced ones.
+struct tUserStitchValues {
+    bool forced = false;
+    int32_t minimumCorrelation = 0;
+    uint8_t continueSearch = 0;
+    bool previewFirst = false;
+};
+extern tUserStitchValues userStitchValues;
+
+// Keeps the user's values and forces the grid stitch's: minimum 100 %, ask when reached, no preview
+// first. Forcing twice keeps the first values kept.
+void ForceGridStitchSettings();
+// Puts the user's values back, when they were forced.
+void RestoreUserStitchSettings();
+// The record as the user set it: the forced grid values replaced by the kept ones.
+tSettings UserSettings();
+
 // 1 gives 16 bit, 2 gives 24 bit, every other value 8 bit.
 tPixelFormat PixelFormatOfStitchIndex(uint8_t stitchedMapPixelIx);
 // Sets resultPixelFormat from Settings.stitch.stitchedMapPixelIx.

@@ -4,6 +4,9 @@
 #include "app/Settings.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 constexpr int32_t kDefaultDisaccordColor = 0x00FE50FE;
@@ -133,7 +136,27 @@ uint8_t InRangeOr(uint8_t value, uint8_t highest, uint8_t replacement)
 
 tLoadedSettings LoadSettings(const std::string& path)
 {
-    const IniFile ini(path);
+    return LoadSettingsFrom(IniFile(path));
+}
+
+bool IsStoredSettingsKey(std::string_view section, std::string_view key)
+{
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    if (same(section, "application") && (same(key, "language") || same(key, "left") || same(key, "top")
+                                         || same(key, "width") || same(key, "height")))
+        return true;
+    bool found = false;
+    tSettings scratch;
+    VisitStoredKeys(scratch, [&](const char* s, const char* k, auto&&) { found = found || (same(section, s) && same(key, k)); });
+    return found;
+}
+
+tLoadedSettings LoadSettingsFrom(const IniFile& ini)
+{
     tLoadedSettings loaded;
 
     Settings = tSettings{};
@@ -161,11 +184,13 @@ tLoadedSettings LoadSettings(const std::string& path)
 void SaveSettings(const std::string& path, const tWindowPlacement& mainWindow)
 {
     IniFile ini(path);
-    ini.WriteInteger("application", "language", Settings.application.language);
+    // An unfinished grid stitch has forced some values; the file gets the user's own.
+    tSettings user = UserSettings();
+    ini.WriteInteger("application", "language", user.application.language);
     ini.WriteInteger("application", "left", mainWindow.left);
     ini.WriteInteger("application", "top", mainWindow.top);
     ini.WriteInteger("application", "width", mainWindow.width);
     ini.WriteInteger("application", "height", mainWindow.height);
-    VisitStoredKeys(Settings, KeyWriter{ini});
+    VisitStoredKeys(user, KeyWriter{ini});
     ini.Save();
 }

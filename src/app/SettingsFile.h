@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+class IniFile;
 
 struct tWindowPlacement {
     int32_t left = 0;
@@ -20,6 +23,11 @@ struct tLoadedSettings {
 // the default; loading enforces only the ranges of language, the graphic formats, viewArea and
 // calibFormat, and keeps the low 8 bits of byte-wide keys.
 tLoadedSettings LoadSettings(const std::string& path);
+// The same from a file already read (the batch command applies its overrides to it first).
+tLoadedSettings LoadSettingsFrom(const IniFile& ini);
+
+// True for a key the settings file stores (section and key without regard to case).
+bool IsStoredSettingsKey(std::string_view section, std::string_view key);
 
 // Writes every key of application, files, stitch, gridpattern and plus, keeping the rest of the file.
 // The file is replaced atomically: on failure a KorvathError names the file and the old file stays whole.

@@ -1,13 +1,15 @@
 #include "matrix/GridJoin.h"
 
+#include "placemarks/GridHandOver.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
-// The pattern's share of an extent of map (1,1), truncated, plus the margin. The ratio keeps its
-// 32-bit precision (29 % gives 0.28999999...), so the truncation matches the stored pattern value.
+// The pattern's share of an extent of map (1,1), truncated, plus the margin. The ratio is used at the
+// 32-bit precision the hand-over keeps (29 % is 0.28999999...), so 29 % of 100 pixels truncates to 28.
 int32_t ShareOfFirstMap(int32_t extent, const tGridJoinValues& grid)
 {
     const double share = std::trunc(static_cast<double>(extent) * static_cast<double>(grid.overlapRatio));
@@ -15,6 +17,11 @@ int32_t ShareOfFirstMap(int32_t extent, const tGridJoinValues& grid)
 }
 
 } // namespace
+
+tGridJoinValues HandedOverGridValues()
+{
+    return {gridOverlapRatio, gridOverlapMargin, gridBandBase};
+}
 
 bool IsFirstGridJoin(int row, int col)
 {

@@ -14,6 +14,9 @@ struct tGridJoinValues {
     int32_t bandBase = 25;      // pixels; the band is square, doubled for the first joins
 };
 
+// The values the grid-pattern stitch handed over (placemarks/GridHandOver.h).
+tGridJoinValues HandedOverGridValues();
+
 // (1,2) and (2,1): the first join of each direction.
 bool IsFirstGridJoin(int row, int col);
 

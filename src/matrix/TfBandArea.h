@@ -29,7 +29,6 @@ public:
 
     // The band and centre as they stand; what Accept hands back.
     tBandEditResult result() const { return model_.result(); }
-    const BandEditModel& model() const { return model_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,3 +7,8 @@
 extern std::string gridImageFolder;
 // The grid pattern file loaded last; cleared when a matrix is made or loaded by other means.
 extern std::string gridPatternFileName;
+
+// Set by the grid-pattern stitch for the grid joins of the stitch driver (see matrix/GridJoin.h).
+extern float gridOverlapRatio;  // the pattern's Overlapping / 100, a 32-bit float on purpose
+extern int gridOverlapMargin;   // pixels
+extern int gridBandBase;        // pixels

@@ -1,0 +1,230 @@
+#include "cli/BatchStitch.h"
+
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+#include "cli/PositionsJson.h"
+#include "imaging/ImageFiles.h"
+#include "matrix/ComposeResult.h"
+#include "matrix/MapFileOrder.h"
+#include "matrix/SearchImages.h"
+#include "matrix/StitchDriver.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/KorvathError.h"
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Accepts whatever the search offers; never opens anything.
+class AcceptingSearchHost final : public tSearchHost {
+public:
+    void WindowExamined(const SelfSearch&) override {}
+    void BestChanged(const SelfSearch&) override {}
+    void Paused(const SelfSearch&) override {}
+    int AskOffer(const std::vector<std::string>&, int) override { return 1; }
+    bool ShowPreview(const SelfSearch&) override { return true; } // "Execute" in the preview
+    void RequestClose() override {}
+};
+
+class BatchStitchHost final : public tStitchHost {
+public:
+    BatchStitchHost(std::ostream& err, bool quiet, int maps) : err_(err), quiet_(quiet), maps_(maps), bar_(::isatty(2) == 1) {}
+
+    uint8_t ChooseAlgorithm(int32_t) override { return 1; }
+    int ContinueOrRestart(int) override { return 2; }
+    bool ContinueWithNextStitch() override { return true; }
+    void MatrixChanged() override {}
+
+    void MapPlaced(tSingleMap&) override
+    {
+        ++placed_;
+        Progress();
+    }
+
+    void Join(tJoinSetup& setup, const tSingleMap& source, const tSingleMap& target) override
+    {
+        const Clock::time_point start = Clock::now();
+        const Bitmap targetHalf = HalftoneCopy(*setup.targetHalf);
+        const Bitmap band = CutBand(setup);
+        const tTargetArea area = ComputeTargetArea(setup, Settings.stitch.overlap);
+        AcceptingSearchHost host;
+        SelfSearch search(targetHalf, band, SearchAreaOf(area, setup.startWindow), SearchSettingsOf(setup), host);
+        search.RunSearch(false);
+        setup.accepted = search.accepted();
+        setup.resultWindow = search.resultWindow();
+        setup.resultCorrelation = static_cast<uint8_t>(search.resultCorrelation());
+        if (!setup.accepted) {
+            failedSource_ = source.name;
+            failedTarget_ = target.name;
+            failedBest_ = search.bestCorrelation();
+        }
+        searchTime_ += Clock::now() - start;
+    }
+
+    void Progress()
+    {
+        if (quiet_)
+            return;
+        if (bar_) {
+            constexpr int kWidth = 40;
+            const int filled = maps_ > 0 ? placed_ * kWidth / maps_ : kWidth;
+            err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kWidth - filled), ' ')
+                 << "] " << placed_ << "/" << maps_ << std::flush;
+            if (placed_ == maps_)
+                err_ << "\n";
+        } else {
+            err_ << "placed " << placed_ << "/" << maps_ << "\n";
+        }
+    }
+
+    bool failed() const { return !failedSource_.empty(); }
+    std::string failedSource_, failedTarget_;
+    int failedBest_ = 0;
+    Clock::duration searchTime_{};
+
+private:
+    std::ostream& err_;
+    bool quiet_;
+    int maps_;
+    int placed_ = 0;
+    bool bar_;
+};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The settings: the file given (or the defaults) with the --set overrides applied.
+bool ApplySettings(const tStitchArguments& a, std::ostream& err)
+{
+    if (!a.settingsFile.empty() && !std::filesystem::is_regular_file(a.settingsFile)) {
+        err << "korvath-stitch: cannot read the settings file " << a.settingsFile << "\n";
+        return false;
+    }
+    IniFile ini(a.settingsFile);
+    for (const auto& [name, value] : a.overrides) {
+        const std::string section = name.substr(0, name.find('.'));
+        const std::string key = name.substr(name.find('.') + 1);
+        if (!IsStoredSettingsKey(section, key)) {
+            err << "korvath-stitch: no such setting: " << name << "\n";
+            return false;
+        }
+        ini.WriteString(section, key, value);
+    }
+    LoadSettingsFrom(ini);
+    Settings.application.language = 0; // messages of a command line tool stay in English
+    Settings.stitch.pauseAfter = false;
+    return true;
+}
+
+std::string OrderCode(const tStitchArguments& a)
+{
+    if (a.order)
+        return *a.order == "alphabetical" ? std::string() : *a.order;
+    static const char* const kCodes[] = {"", "a1", "1a", "11", "aa"};
+    const int order = Settings.stitch.preferredOrderOfMapfiles;
+    return (order >= 1 && order <= 5) ? kCodes[order - 1] : "";
+}
+
+} // namespace
+
+int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
+{
+    const Clock::time_point begin = Clock::now();
+    if (!ApplySettings(a, err))
+        return kStitchBadInput;
+
+    const int outputFormat = GraphicFormatIndex(a.output);
+    if (outputFormat > 3) {
+        err << "korvath-stitch: the result must be a .bmp, .jpg, .png or .tif file, not " << a.output << "\n";
+        return kStitchBadInput;
+    }
+    if (!std::filesystem::is_regular_file(a.firstFile)) {
+        err << "korvath-stitch: cannot read " << a.firstFile << "\n";
+        return kStitchBadInput;
+    }
+    const auto sequence = static_cast<tMapSequence>(a.sequence.value_or(Settings.stitch.preferredMapfilesSequence == 2 ? 2 : 1));
+    const std::string code = OrderCode(a);
+    if (!code.empty()) {
+        const auto offered = OfferedPatterns(a.rows, a.cols, sequence);
+        if (std::find(offered.begin(), offered.end(), code) == offered.end()) {
+            err << "korvath-stitch: the pattern " << code << " is not offered for " << a.rows << " x " << a.cols << " maps\n";
+            return kStitchBadInput;
+        }
+    }
+    const std::string folder = std::filesystem::path(a.firstFile).parent_path().string();
+    const tMapFileCollection collection =
+        CollectMapFiles(a.firstFile, a.rows, a.cols, sequence, code, OrdinaryFilesIn(folder.empty() ? "." : folder));
+    if (collection.firstMismatch) {
+        err << "korvath-stitch: the file name " << collection.first << " does not correspond to the pattern " << code << "\n";
+        return kStitchBadInput;
+    }
+    tMapList maps;
+    RebuildMapList(maps, a.rows, a.cols);
+    for (const tMapFileAssignment& cell : collection.assignments) {
+        tSingleMap& map = maps.maps[static_cast<size_t>(mapIndex(maps, cell.row, cell.col))];
+        map.name = cell.name;
+        map.fileName = cell.fileName;
+    }
+    for (const tSingleMap& map : maps.maps)
+        if (map.fileName.empty()) {
+            err << "korvath-stitch: no file for row " << map.row << ", column " << map.col << "\n";
+            return kStitchBadInput;
+        }
+
+    activeTask = kTaskMapMatrix;
+    tStitchState state;
+    BatchStitchHost host(err, a.quiet, static_cast<int>(maps.maps.size()));
+    Clock::duration composeTime{}, saveTime{};
+    try {
+        StitchDriver driver(maps, state, host, false);
+        driver.RunStitch(true);
+        if (host.failed() || !driver.Finished()) {
+            err << "\nkorvath-stitch: the join of " << host.failedSource_ << " to " << host.failedTarget_
+                << " cannot be decided: the best correlation is " << host.failedBest_ << " %\n";
+            return kStitchJoinFailed;
+        }
+        tPixelFormat format = resultPixelFormat = PixelFormatOfStitchIndex(Settings.stitch.stitchedMapPixelIx);
+        if (a.pixelFormat)
+            format = *a.pixelFormat == 8 ? tPixelFormat::pf8bit : *a.pixelFormat == 16 ? tPixelFormat::pf16bit : tPixelFormat::pf24bit;
+        const Clock::time_point composeStart = Clock::now();
+        const Bitmap result = ComposeResult(
+            maps, format, [](tSingleMap& map) { return LoadMapPicture(map, Settings.stitch.singleMaps8bit); },
+            Settings.stitch.LoadNotUntil);
+        composeTime = Clock::now() - composeStart;
+        const Clock::time_point saveStart = Clock::now();
+        const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;
+        SaveMapImage(a.output, result, outputFormat, pixelIndex, a.quality.value_or(Settings.stitch.compressionQuality));
+        if (!a.positionsFile.empty())
+            WriteFileAtomically(a.positionsFile, PositionsJson(maps));
+        saveTime = Clock::now() - saveStart;
+        if (!a.quiet)
+            err << "result " << result.width() << " x " << result.height() << " written to " << a.output << "\n";
+    } catch (const KorvathError& error) {
+        err << "\nkorvath-stitch: " << error.what() << "\n";
+        return kStitchBadInput;
+    } catch (const std::bad_alloc&) {
+        err << "\nkorvath-stitch: out of memory\n";
+        return kStitchBadInput;
+    }
+    if (!a.quiet) {
+        const Clock::duration total = Clock::now() - begin;
+        err << "time: load " << Seconds(total - host.searchTime_ - composeTime - saveTime) << " s, search "
+            << Seconds(host.searchTime_) << " s, compose " << Seconds(composeTime) << " s, save " << Seconds(saveTime)
+            << " s, total " << Seconds(total) << " s\n";
+    }
+    return kStitchDone;
+}

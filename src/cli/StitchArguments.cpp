@@ -1,0 +1,100 @@
+#include "cli/StitchArguments.h"
+
+#include <charconv>
+
+const char* const kStitchUsage =
+    "usage: korvath-stitch FIRST_FILE --rows R --cols C [--sequence rows|columns]\n"
+    "                      [--order alphabetical|a1|1a|11|aa] [--settings FILE.ini] [--set SECTION.KEY=VALUE]...\n"
+    "                      [--pixel-format 8|16|24] -o RESULT.(bmp|jpg|png|tif) [--quality Q]\n"
+    "                      [--positions FILE.json] [--quiet]\n";
+
+namespace {
+
+std::optional<int> Number(const std::string& text, int lowest, int highest)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+tParsedArguments Fail(std::string error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+} // namespace
+
+tParsedArguments ParseStitchArguments(const std::vector<std::string>& args)
+{
+    tStitchArguments a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h")
+            return Fail("help");
+        if (arg == "--quiet" || arg == "-q") {
+            a.quiet = true;
+            continue;
+        }
+        if (!arg.starts_with("-")) {
+            if (!a.firstFile.empty())
+                return Fail("more than one first file: " + a.firstFile + ", " + arg);
+            a.firstFile = arg;
+            continue;
+        }
+        const auto v = value();
+        if (!v)
+            return Fail(arg + " needs a value");
+        if (arg == "--rows" || arg == "--cols") {
+            const auto n = Number(*v, 1, 999);
+            if (!n)
+                return Fail(arg + " must be a number from 1 to 999, not " + *v);
+            (arg == "--rows" ? a.rows : a.cols) = *n;
+        } else if (arg == "--sequence") {
+            if (*v != "rows" && *v != "columns")
+                return Fail("--sequence must be rows or columns, not " + *v);
+            a.sequence = *v == "rows" ? 1 : 2;
+        } else if (arg == "--order") {
+            if (*v != "alphabetical" && *v != "a1" && *v != "1a" && *v != "11" && *v != "aa")
+                return Fail("--order must be alphabetical, a1, 1a, 11 or aa, not " + *v);
+            a.order = *v;
+        } else if (arg == "--settings") {
+            a.settingsFile = *v;
+        } else if (arg == "--set") {
+            const size_t eq = v->find('=');
+            const size_t dot = v->find('.');
+            if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 || dot + 1 == eq)
+                return Fail("--set wants SECTION.KEY=VALUE, not " + *v);
+            a.overrides.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (arg == "--pixel-format") {
+            const auto n = Number(*v, 8, 24);
+            if (!n || (*n != 8 && *n != 16 && *n != 24))
+                return Fail("--pixel-format must be 8, 16 or 24, not " + *v);
+            a.pixelFormat = *n;
+        } else if (arg == "-o" || arg == "--output") {
+            a.output = *v;
+        } else if (arg == "--quality") {
+            const auto n = Number(*v, 0, 100);
+            if (!n)
+                return Fail("--quality must be a number from 0 to 100, not " + *v);
+            a.quality = *n;
+        } else if (arg == "--positions") {
+            a.positionsFile = *v;
+        } else {
+            return Fail("unknown option " + arg);
+        }
+    }
+    if (a.firstFile.empty())
+        return Fail("the first (top left) map file is missing");
+    if (a.rows == 0 || a.cols == 0)
+        return Fail("--rows and --cols are required");
+    if (a.output.empty())
+        return Fail("the result file (-o) is missing");
+    return {a, {}};
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of korvath-stitch.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct tStitchArguments {
+    std::string firstFile;
+    int rows = 0;
+    int cols = 0;
+    std::optional<int> sequence;     // 1 rows, 2 columns; the settings' choice when absent
+    std::optional<std::string> order; // "alphabetical", "a1", "1a", "11", "aa"
+    std::string settingsFile;
+    std::vector<std::pair<std::string, std::string>> overrides; // ("section.key", value)
+    std::optional<int> pixelFormat;  // 8, 16 or 24
+    std::string output;
+    std::optional<int> quality;      // 0..100
+    std::string positionsFile;
+    bool quiet = false;
+};
+
+struct tParsedArguments {
+    std::optional<tStitchArguments> arguments;
+    std::string error; // set when arguments is empty; "help" for --help
+};
+
+tParsedArguments ParseStitchArguments(const std::vector<std::string>& args);
+
+extern const char* const kStitchUsage;

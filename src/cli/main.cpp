@@ -1,0 +1,20 @@
+// korvath-stitch: joins a matrix of overlapping map images into one map from the command line.
+
+#include "cli/BatchStitch.h"
+#include "cli/StitchArguments.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    const tParsedArguments parsed = ParseStitchArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.arguments) {
+        if (parsed.error == "help") {
+            std::cout << kStitchUsage;
+            return kStitchDone;
+        }
+        std::cerr << "korvath-stitch: " << parsed.error << "\n" << kStitchUsage;
+        return kStitchBadInput;
+    }
+    return RunBatchStitch(*parsed.arguments, std::cerr);
+}

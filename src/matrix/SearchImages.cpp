@@ -1,0 +1,56 @@
+#include "matrix/SearchImages.h"
+
+#include "app/Settings.h"
+#include "imaging/BitmapGeometry.h"
+#include "imaging/HalftonePalette.h"
+
+#include <algorithm>
+#include <climits>
+
+Bitmap HalftoneCopy(const Bitmap& bitmap)
+{
+    Bitmap copy = bitmap;
+    if (copy.format() == tPixelFormat::pf8bit && !(copy.palette() == HalftonePalette()))
+        copy.setPixelFormat(tPixelFormat::pf24bit); // through true colour onto the halftone palette
+    copy.setPixelFormat(tPixelFormat::pf8bit);
+    return copy;
+}
+
+Bitmap CutBand(const tJoinSetup& setup)
+{
+    std::unique_ptr<Bitmap> band;
+    const tRect rect{setup.bandLeft, setup.bandTop, setup.bandLeft + setup.bandWidth, setup.bandTop + setup.bandHeight};
+    if (setup.sourceMap)
+        CopyBitmapRect(setup.sourceMap, rect, band);
+    if (!band) {
+        Bitmap white(std::max(1, setup.bandWidth), std::max(1, setup.bandHeight), tPixelFormat::pf24bit);
+        white.fill(0xFFFFFF);
+        return HalftoneCopy(white);
+    }
+    return HalftoneCopy(*band);
+}
+
+tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow)
+{
+    tSearchArea search;
+    search.startWindow = startWindow;
+    search.minCentreX = area.minCentreX;
+    search.maxCentreX = area.maxCentreX;
+    search.minCentreY = area.minCentreY;
+    search.maxCentreY = area.maxCentreY;
+    search.positionCount = static_cast<int>(std::min<int64_t>(area.positionCount, INT_MAX));
+    return search;
+}
+
+tSearchSettings SearchSettingsOf(const tJoinSetup& setup)
+{
+    tSearchSettings settings;
+    settings.minCorrelation = static_cast<uint8_t>(std::clamp(Settings.stitch.minimumCorrelation, 0, 100));
+    settings.tolerance = Settings.stitch.spreadingTolerance;
+    settings.continueSearch = Settings.stitch.continueSearch;
+    settings.confirmStitch = Settings.stitch.confirmStitch;
+    settings.proximity = std::clamp(Settings.stitch.proximity, 0, 16);
+    settings.placemarkGrid = setup.gridStitch;
+    settings.firstGridJoin = setup.firstGridJoin;
+    return settings;
+}

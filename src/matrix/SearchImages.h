@@ -1,0 +1,20 @@
+#pragma once
+// The pictures a self-search compares, both reduced to 8 bit with the one halftone palette so that
+// pixel values are comparable palette indices, and the search area in the engine's terms.
+
+#include "imaging/Bitmap.h"
+#include "matrix/JoinSetup.h"
+#include "matrix/SelfSearch.h"
+#include "matrix/TargetArea.h"
+
+// An 8-bit halftone copy (an 8-bit bitmap with its own palette is mapped onto the halftone palette).
+Bitmap HalftoneCopy(const Bitmap& bitmap);
+
+// The band cut from the source map at (bandLeft, bandTop, W, H) as an 8-bit halftone picture; pixels
+// outside the source map are black, as CopyBitmapRect leaves them.
+Bitmap CutBand(const tJoinSetup& setup);
+
+tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow);
+
+// The self-search's settings from the settings record and the join.
+tSearchSettings SearchSettingsOf(const tJoinSetup& setup);

@@ -1,0 +1,189 @@
+#include "matrix/StitchDriver.h"
+
+#include "app/Settings.h"
+#include "i18n/Translator.h"
+#include "imaging/BitmapGeometry.h"
+#include "matrix/GridJoin.h"
+#include "platform/KorvathError.h"
+
+namespace {
+
+// Sizes stay known after a picture is released.
+tMapExtent RememberedExtent(const tSingleMap& map)
+{
+    if (map.width > 0 && map.height > 0)
+        return {map.width, map.height};
+    return LoadedExtent(map);
+}
+
+tSingleMap& MapAt(tMapList& maps, int row, int col)
+{
+    return maps.maps[static_cast<size_t>(mapIndex(maps, row, col))];
+}
+
+std::string Caption(const tSingleMap& source, int row, int col, const tSingleMap& target)
+{
+    return FillPlaceholders(TranslateText("Stitching %s (row=%d column=%d) with %s ...", Settings.application.language),
+                            {source.name, std::to_string(row), std::to_string(col), target.name});
+}
+
+} // namespace
+
+StitchDriver::StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host, bool placemarkGrid)
+    : maps_(maps), state_(state), host_(host), placemarkGrid_(placemarkGrid)
+{
+}
+
+bool StitchDriver::Finished() const
+{
+    return !maps_.empty() && state_.stitchedCount >= static_cast<int>(maps_.maps.size());
+}
+
+bool StitchDriver::StartStitch()
+{
+    if (state_.stitchedCount == 0) {
+        RunStitch(true);
+        state_.firstRowJoined = state_.firstColJoined = false;
+    } else if (!Finished()) {
+        const int answer = host_.ContinueOrRestart(state_.stitchedCount);
+        if (answer == 1) {
+            RunStitch(false);
+        } else if (answer == 2) {
+            for (tSingleMap& map : maps_.maps) {
+                map.correlation = 0;
+                map.stitched = false;
+            }
+            state_.firstRowJoined = state_.firstColJoined = false;
+            RunStitch(true);
+        }
+    }
+    return Finished();
+}
+
+void StitchDriver::ChooseAlgorithm()
+{
+    state_.algorithm = maps_.maps.size() == 1 ? 1 : host_.ChooseAlgorithm(Settings.stitch.preferredAlgorithm);
+}
+
+bool StitchDriver::LoadPicture(tSingleMap& map)
+{
+    return LoadMapPicture(map, Settings.stitch.singleMaps8bit);
+}
+
+void StitchDriver::Release(tSingleMap& map)
+{
+    if (Settings.stitch.LoadNotUntil)
+        map.bitmap.reset();
+}
+
+void StitchDriver::RunStitch(bool fresh)
+{
+    if (fresh) {
+        state_.stitchedCount = 0;
+        if (placemarkGrid_) {
+            ForceGridStitchSettings();
+            state_.algorithm = 1;
+        } else {
+            ChooseAlgorithm();
+        }
+    }
+    if (Settings.stitch.LoadNotUntil) {
+        for (auto it = maps_.maps.rbegin(); it != maps_.maps.rend(); ++it)
+            it->bitmap.reset();
+        Settings.stitch.showSingleMaps = false;
+        host_.MatrixChanged();
+    }
+
+    bool goOn = true;
+    for (int r = 1; r <= maps_.rowCount && goOn; ++r) {
+        for (int c = 1; c <= maps_.colCount && goOn; ++c) {
+            tSingleMap& source = MapAt(maps_, r, c);
+            if (!LoadPicture(source) || (!fresh && source.stitched))
+                continue;
+            if (r == 1 && c == 1) {
+                source.x = source.y = 0;
+                source.correlation = 100;
+                source.stitched = true;
+                state_.stitchedCount = 1;
+                host_.MapPlaced(source);
+                Release(source);
+                continue;
+            }
+            const bool accepted = state_.algorithm == kAlgorithmExactContact ? PlaceByContact(source, r, c) : JoinMap(source, r, c);
+            if (!accepted)
+                goOn = false;
+            else if ((r < maps_.rowCount || c < maps_.colCount) && Settings.stitch.pauseAfter)
+                goOn = host_.ContinueWithNextStitch();
+        }
+    }
+    if (placemarkGrid_ && Finished())
+        RestoreUserStitchSettings();
+}
+
+bool StitchDriver::PlaceByContact(tSingleMap& source, int row, int col)
+{
+    tSingleMap& target = row == 1 ? MapAt(maps_, 1, col - 1) : MapAt(maps_, row - 1, col);
+    if (!LoadPicture(target))
+        throw KorvathError("map_image %s is_missing", {target.name});
+    if (row == 1) {
+        source.x = target.x + target.width;
+        source.y = target.y;
+    } else {
+        source.x = target.x;
+        source.y = target.y + target.height;
+    }
+    source.correlation = 100;
+    source.stitched = true;
+    ++state_.stitchedCount;
+    host_.MapPlaced(source);
+    Release(source);
+    Release(target);
+    return true;
+}
+
+bool StitchDriver::JoinMap(tSingleMap& source, int row, int col)
+{
+    tSingleMap& target = row == 1 ? MapAt(maps_, 1, col - 1) : MapAt(maps_, row - 1, col);
+    // Without the target's picture there is nothing to search in: the run stops and says why.
+    if (!LoadPicture(target))
+        throw KorvathError("map_image %s is_missing", {target.name});
+
+    tJoinSetup setup;
+    const bool prepared = placemarkGrid_
+        ? PrepareGridJoin(setup, maps_, row, col, HandedOverGridValues(), RememberedExtent)
+        : PrepareMatrixJoin(setup, maps_, row, col,
+                            tMatrixJoinSettings{Settings.stitch.SearchBandAlong, Settings.stitch.SearchBandAcross,
+                                                Settings.stitch.horizontalOverlap, Settings.stitch.verticalOverlap},
+                            RememberedExtent);
+    if (!prepared)
+        throw KorvathError("map_image %s is_missing", {target.name});
+    setup.sourceMap = source.bitmap.get();
+    CopyBitmapRect(target.bitmap.get(), setup.targetHalfRect, setup.targetHalf);
+    setup.algorithm = state_.algorithm;
+    setup.rows = maps_.rowCount;
+    setup.columns = maps_.colCount;
+    setup.joinPointsNow = (row == 1 && !state_.firstRowJoined) || (row > 1 && !state_.firstColJoined);
+    setup.caption = Caption(source, row, col, target);
+
+    source.markCurrent = target.markNeighbour = true;
+    host_.MatrixChanged();
+    host_.Join(setup, source, target);
+    source.markCurrent = target.markNeighbour = false;
+
+    source.stitched = setup.accepted;
+    if (setup.accepted) {
+        const tPoint position = PlacedSourcePosition(setup, {target.x, target.y});
+        source.x = position.x;
+        source.y = position.y;
+        source.correlation = setup.resultCorrelation;
+        ++state_.stitchedCount;
+        host_.MapPlaced(source);
+        if (setup.joinPointsNow)
+            (row == 1 ? state_.firstRowJoined : state_.firstColJoined) = true;
+    }
+    setup.targetHalf.reset();
+    Release(source);
+    Release(target);
+    host_.MatrixChanged();
+    return setup.accepted;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The stitch driver: places map (1,1) at the origin and joins every further map, row by row, to its
+// left neighbour (row 1) or to the map above it, each join decided by the self-search (or set by
+// hand in the tools it offers) or, under exact contact, edge to edge. A run stops after a join that
+// is not accepted or when the user does not go on; it can be continued or restarted later.
+// What the user sees and answers goes through tStitchHost: the map-matrix window implements it,
+// and so does the batch command.
+
+#include "matrix/JoinSetup.h"
+#include "matrix/SingleMap.h"
+
+#include <cstdint>
+
+enum : uint8_t { kAlgorithmExactContact = 6 };
+
+class tStitchHost {
+public:
+    virtual ~tStitchHost() = default;
+    // The joining algorithm, 1..6, or 0 when the question was dismissed.
+    virtual uint8_t ChooseAlgorithm(int32_t preferred) = 0;
+    // A partly stitched matrix: 1 continue, 2 discard and restart, anything else nothing.
+    virtual int ContinueOrRestart(int stitchedCount) = 0;
+    // Decides one join: fills setup.accepted, resultWindow and resultCorrelation.
+    virtual void Join(tJoinSetup& setup, const tSingleMap& source, const tSingleMap& target) = 0;
+    // After an accepted join that is not the last one, with pauseAfter set.
+    virtual bool ContinueWithNextStitch() = 0;
+    virtual void MapPlaced(tSingleMap& map) = 0;
+    // Pictures were released or the marks changed: the matrix is to be drawn again.
+    virtual void MatrixChanged() = 0;
+};
+
+struct tStitchState {
+    int16_t stitchedCount = 0;
+    bool firstRowJoined = false;
+    bool firstColJoined = false;
+    uint8_t algorithm = 0;
+};
+
+class StitchDriver {
+public:
+    StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host, bool placemarkGrid);
+
+    // The Execute command: a fresh run, the question for a partly stitched matrix, nothing for a
+    // finished one. True when every map is placed afterwards (the result can then be shown).
+    bool StartStitch();
+    void RunStitch(bool fresh);
+    bool Finished() const;
+
+private:
+    void ChooseAlgorithm();
+    bool JoinMap(tSingleMap& source, int row, int col);
+    bool PlaceByContact(tSingleMap& source, int row, int col);
+    bool LoadPicture(tSingleMap& map);
+    void Release(tSingleMap& map);
+
+    tMapList& maps_;
+    tStitchState& state_;
+    tStitchHost& host_;
+    bool placemarkGrid_;
+};
