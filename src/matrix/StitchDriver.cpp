@@ -109,8 +109,12 @@ void StitchDriver::RunStitch(bool fresh)
                 Release(source);
                 continue;
             }
-            const bool accepted = state_.algorithm == kAlgorithmExactContact ? PlaceByContact(source, r, c) : JoinMap(source, r, c);
-            if (!accepted)
+            if (state_.algorithm == kAlgorithmExactContact) {
+                PlaceByContact(source, r, c);
+                continue;
+            }
+            // Edge-to-edge placing needs no look; a searched join may want one before the next.
+            if (!JoinMap(source, r, c))
                 goOn = false;
             else if ((r < maps_.rowCount || c < maps_.colCount) && Settings.stitch.pauseAfter)
                 goOn = host_.ContinueWithNextStitch();
@@ -120,7 +124,7 @@ void StitchDriver::RunStitch(bool fresh)
         RestoreUserStitchSettings();
 }
 
-bool StitchDriver::PlaceByContact(tSingleMap& source, int row, int col)
+void StitchDriver::PlaceByContact(tSingleMap& source, int row, int col)
 {
     tSingleMap& target = row == 1 ? MapAt(maps_, 1, col - 1) : MapAt(maps_, row - 1, col);
     if (!LoadPicture(target))
@@ -138,7 +142,6 @@ bool StitchDriver::PlaceByContact(tSingleMap& source, int row, int col)
     host_.MapPlaced(source);
     Release(source);
     Release(target);
-    return true;
 }
 
 bool StitchDriver::JoinMap(tSingleMap& source, int row, int col)

@@ -49,7 +49,7 @@ public:
 private:
     void ChooseAlgorithm();
     bool JoinMap(tSingleMap& source, int row, int col);
-    bool PlaceByContact(tSingleMap& source, int row, int col);
+    void PlaceByContact(tSingleMap& source, int row, int col);
     bool LoadPicture(tSingleMap& map);
     void Release(tSingleMap& map);
 
