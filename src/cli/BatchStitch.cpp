@@ -127,6 +127,9 @@ bool ApplySettings(const tStitchArguments& a, std::ostream& err)
     LoadSettingsFrom(ini);
     Settings.application.language = 0; // messages of a command line tool stay in English
     Settings.stitch.pauseAfter = false;
+    // Maps are held only while a join needs them and loaded once more for the result: memory stays
+    // about one result plus a few maps, whatever the matrix size. The result is the same.
+    Settings.stitch.LoadNotUntil = true;
     return true;
 }
 

@@ -114,7 +114,10 @@ bool EncodeRows(Compressor& c, std::FILE* file, const Bitmap& bitmap, int qualit
     c.info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, quality, TRUE);
-    c.info.optimize_coding = TRUE;
+    // Optimised Huffman tables make the file a few per cent smaller, but libjpeg then holds every DCT
+    // coefficient of the image (about as much memory as the picture itself): only for smaller maps.
+    constexpr std::int64_t kOptimizeUpToPixels = 16'000'000;
+    c.info.optimize_coding = std::int64_t{bitmap.width()} * bitmap.height() <= kOptimizeUpToPixels ? TRUE : FALSE;
     jpeg_start_compress(&c.info, TRUE);
     const bool direct = bitmap.format() == tPixelFormat::pf24bit;
     while (c.info.next_scanline < c.info.image_height) {
