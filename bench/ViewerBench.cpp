@@ -1,7 +1,8 @@
-// The map view with a 20000 x 15000 24-bit map (900 MB), on Qt's offscreen platform: taking the map
-// over, the first paint at the fitted magnification, then pans and zoom steps (the viewer's "&Plus",
-// a factor of 2^(1/4)) all the way up to 1000 % and back, each timed as one synchronous repaint.
-// Prints figures; asserts nothing. Arguments: [width height] of the map.
+// The map view with a 20000 x 15000 24-bit map (900 MB), on Qt's offscreen platform: handing the map
+// over, the first paint at the fitted magnification, jumps and drags there, then zoom steps (the
+// viewer's "&Plus", a factor of 2^(1/4)) up to 1000 % with a drag at each, and back down; each
+// repaint is timed as one synchronous repaint. Prints figures; asserts nothing.
+// Arguments: [width height] of the map.
 
 #include "viewer/TGeoMap.h"
 #include "viewer/ViewGeometry.h"
@@ -75,38 +76,49 @@ void Run(int mapWidth, int mapHeight, int viewWidth, int viewHeight, const Bitma
     std::printf("  SetMapImage (copy)        %8.1f ms\n", copyMs);
     std::printf("  first paint at %5.1f %%    %8.1f ms\n", map.Magnification() * 100, firstPaint);
 
-    Figures zoomIn, zoomOut, pans, panFirst;
-    std::printf("  %-8s %10s %10s %14s\n", "zoom %", "step ms", "pan ms", "pan max ms");
-    const double step = std::sqrt(std::sqrt(2.0));
-    auto panAround = [&](Figures& all) {
+    Figures zoomIn, zoomOut, drags;
+    // A quick drag: 40 control pixels right and 20 down per repaint, eight repaints, then back.
+    auto dragAround = [&](Figures& all) {
         Figures here;
-        for (int i = 0; i < 6; ++i) {
-            // A pan of a fifth of the view, as a drag does it; back and forth so it stays on the map.
-            const int dx = (i % 2 ? -1 : 1) * static_cast<int>(viewWidth / 5 / map.Magnification());
-            map.CenterOn(static_cast<int>(RoundHalfEven(viewWidth / map.Magnification() / 2)) + map.OffsetX() + dx,
-                         static_cast<int>(RoundHalfEven(viewHeight / map.Magnification() / 2)) + map.OffsetY() + dx / 2);
+        for (int i = 0; i < 16; ++i) {
+            const int sign = i < 8 ? 1 : -1;
+            const double m = map.Magnification();
+            map.CenterOn(static_cast<int>(RoundHalfEven(viewWidth / m / 2)) + map.OffsetX() + sign * static_cast<int>(40 / m),
+                         static_cast<int>(RoundHalfEven(viewHeight / m / 2)) + map.OffsetY() + sign * static_cast<int>(20 / m));
             const double ms = TimedRepaint(map);
             here.Add(ms);
             all.Add(ms);
         }
         return here;
     };
-    panFirst = panAround(pans);
+    // A jump by a fifth of the view (a click into the scroll bar's track), four times.
+    Figures jumps;
+    for (int i = 0; i < 4; ++i) {
+        const double m = map.Magnification();
+        map.CenterOn(static_cast<int>(RoundHalfEven(viewWidth / m / 2)) + map.OffsetX() + static_cast<int>(viewWidth / 5 / m),
+                     static_cast<int>(RoundHalfEven(viewHeight / m / 2)) + map.OffsetY());
+        jumps.Add(TimedRepaint(map));
+    }
+    const Figures dragFirst = dragAround(drags);
+    std::printf("  at the fitted zoom: drag repaint mean %.1f ms, max %.1f ms; jump by a fifth mean %.1f ms, max %.1f ms\n",
+                dragFirst.Mean(), dragFirst.Max(), jumps.Mean(), jumps.Max());
+
+    std::printf("  %-8s %10s %14s %14s\n", "zoom %", "step ms", "drag mean ms", "drag max ms");
+    const double step = std::sqrt(std::sqrt(2.0));
     while (map.Magnification() < 10) {
         ZoomTo(map, map.Magnification() * step);
         const double ms = TimedRepaint(map);
         zoomIn.Add(ms);
-        const Figures here = panAround(pans);
-        std::printf("  %-8.0f %10.1f %10.1f %14.1f\n", map.Magnification() * 100, ms, here.Mean(), here.Max());
+        const Figures here = dragAround(drags);
+        std::printf("  %-8.0f %10.1f %14.1f %14.1f\n", map.Magnification() * 100, ms, here.Mean(), here.Max());
     }
     while (map.Magnification() > 0.1) {
         ZoomTo(map, map.Magnification() / step);
         zoomOut.Add(TimedRepaint(map));
     }
-    std::printf("  pans at the fitted zoom: mean %.1f ms, max %.1f ms\n", panFirst.Mean(), panFirst.Max());
     std::printf("  zoom in, step by step:   mean %.1f ms, max %.1f ms\n", zoomIn.Mean(), zoomIn.Max());
     std::printf("  zoom out, step by step:  mean %.1f ms, max %.1f ms\n", zoomOut.Mean(), zoomOut.Max());
-    std::printf("  every pan:               mean %.1f ms, max %.1f ms\n", pans.Mean(), pans.Max());
+    std::printf("  every drag repaint:      mean %.1f ms, max %.1f ms\n", drags.Mean(), drags.Max());
 }
 
 } // namespace

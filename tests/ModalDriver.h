@@ -15,14 +15,17 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-inline void AnswerNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000)
+// `accepts` picks the modal window to answer (another one, such as the window that opens it, is
+// passed over while it waits).
+inline void AnswerNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000,
+                            std::function<bool(QWidget*)> accepts = [](QWidget*) { return true; })
 {
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;
     clock->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action), timeoutMs] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action = std::move(action), timeoutMs, accepts] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && accepts(modal)) {
             timer->stop();
             delete clock;
             timer->deleteLater();
@@ -37,6 +40,14 @@ inline void AnswerNextModal(std::function<void(QWidget*)> action, int timeoutMs 
         }
     });
     timer->start();
+}
+
+// Answers the next modal window of class T.
+template <class T>
+void AnswerNextModalOf(std::function<void(T*)> action, int timeoutMs = 5000)
+{
+    AnswerNextModal([action](QWidget* modal) { action(qobject_cast<T*>(modal)); }, timeoutMs,
+                    [](QWidget* modal) { return qobject_cast<T*>(modal) != nullptr; });
 }
 
 // Closes any modal window still open at the end of a test (a failed expectation may leave one).

@@ -60,6 +60,11 @@ void TfSelection::Prepare(const QString& title, const QString& statement, const 
     QFont font = this->font();
     font.setPointSize(fs);
     font.setBold(false);
+    // The width rule above counts characters; fonts here run wider than it assumes, so a button is
+    // widened to hold its caption in full rather than clip it.
+    const QFontMetrics metrics(font);
+    for (int i = 1; i <= n; ++i)
+        width = std::max(width, metrics.horizontalAdvance(QStringLiteral("%1  %2").arg(i).arg(entries[i - 1])) + 44);
 
     int statementHeight = 0;
     statementPanel_->setVisible(!statement.isEmpty());

@@ -15,12 +15,22 @@ void SelfSearch::Reset(const tSearchArea& area)
 {
     area_ = area;
     done_ = false;
+    exhausted_ = false;
     ring_ = 0;
     counter_ = 0;
     bestHits_ = 0;
     bestCorrelation_ = 0;
     bestWindow_ = area.startWindow;
     currentWindow_ = area.startWindow;
+}
+
+void SelfSearch::AdoptChangedSettings(const tSearchSettings& settings)
+{
+    const uint8_t minCorrelation = settings_.minCorrelation;
+    const uint8_t tolerance = settings_.tolerance;
+    settings_ = settings;
+    settings_.minCorrelation = minCorrelation;
+    settings_.tolerance = tolerance;
 }
 
 int32_t SelfSearch::CorrelateAt(tPoint window)
@@ -154,6 +164,8 @@ bool SelfSearch::ProximitySearch()
 {
     const int radius = settings_.proximity;
     const tPoint remembered = currentWindow_;
+    const int32_t rememberedHits = hits_;
+    const int32_t rememberedCorrelation = currentCorrelation_;
     bool improvedAny = false;
     for (bool improved = radius > 0; improved;) {
         improved = false;
@@ -175,7 +187,10 @@ bool SelfSearch::ProximitySearch()
             }
         }
     }
+    // The current window's numbers go with it: the last candidate's must not stay on show.
     currentWindow_ = improvedAny ? bestWindow_ : remembered;
+    hits_ = improvedAny ? bestHits_ : rememberedHits;
+    currentCorrelation_ = improvedAny ? bestCorrelation_ : rememberedCorrelation;
     return improvedAny;
 }
 

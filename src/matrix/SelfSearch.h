@@ -59,6 +59,9 @@ public:
     SelfSearch(const Bitmap&, Bitmap&&, const tSearchArea&, const tSearchSettings&, tSearchHost&) = delete;
 
     void Reset(const tSearchArea& area);
+    // Settings changed while the search is paused: all but the minimum and the tolerance, which a
+    // search keeps from its start so that its correlations stay comparable.
+    void AdoptChangedSettings(const tSearchSettings& settings);
     // Walks the spiral from the current ring; a one-step search examines only the start window.
     void RunSearch(bool oneStep);
     // Compares the band at one window: sets hits and returns the whole-percent correlation.

@@ -3,6 +3,7 @@
 #include "app/MapMatrixPlacement.h"
 #include "app/Settings.h"
 #include "app/TfSelection.h"
+#include "app/TfTimerMsg.h"
 #include "app/TfVarnSettings.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
@@ -10,10 +11,12 @@
 #include "imaging/BitmapImage.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/TextRoutines.h"
+#include "matrix/ComposeResult.h"
 #include "matrix/MapFileOrder.h"
 #include "matrix/MatrixCommands.h"
 #include "matrix/MatrixLayout.h"
 #include "matrix/MatrixView.h"
+#include "matrix/TfAutomatic.h"
 #include "placemarks/GridHandOver.h"
 #include "platform/ControlTags.h"
 #include "platform/ErrorReport.h"
@@ -123,7 +126,7 @@ TfVarnMapMatrix::TfVarnMapMatrix(QWidget* parent) : QDialog(parent)
     rows_->SetPulledValue(Settings.stitch.defaultRows);
     cols_->SetPulledValue(Settings.stitch.defaultCols);
     DeriveResultPixelFormat();
-    stitchedCount_ = 0;
+    stitchState_ = {};
     mapsLoaded_ = false;
     StartNewMatrix(rows_->value(), cols_->value());
     UpdateCommands();
@@ -244,7 +247,7 @@ void TfVarnMapMatrix::RebuildForSize(int rows, int cols)
 void TfVarnMapMatrix::StartNewMatrix(int rows, int cols)
 {
     RebuildMapList(mapList_, rows, cols);
-    stitchedCount_ = 0;
+    stitchState_ = {};
     currentMap_ = mapList_.empty() ? -1 : 0;
     LayoutMatrix();
     mapsLoaded_ = false;
@@ -522,7 +525,7 @@ void TfVarnMapMatrix::FillPlacemarkGrid()
     const BusyFlag busy(busy_);
     mapList_.rowCount = static_cast<int16_t>(rows_->value());
     mapList_.colCount = static_cast<int16_t>(cols_->value());
-    stitchedCount_ = 0;
+    stitchState_ = {};
     currentMap_ = mapList_.empty() ? -1 : 0;
     LayoutMatrix();
     mapsLoaded_ = false;
@@ -573,9 +576,80 @@ void TfVarnMapMatrix::AdjustCurrentMap()
     // The adjust window is not built yet; the command keeps its place and its enable rule.
 }
 
+// The stitch driver's questions and pictures, answered and drawn by this window.
+class TfVarnMapMatrix::StitchHost final : public tStitchHost {
+public:
+    explicit StitchHost(TfVarnMapMatrix& window) : window_(window) {}
+
+    QPoint MatrixCentre() const
+    {
+        return window_.frameGeometry().topLeft() + QPoint(window_.view_->width() / 2, window_.view_->height() / 2);
+    }
+
+    uint8_t ChooseAlgorithm(int32_t preferred) override
+    {
+        return ShowSelection(Tr("Joining_algorithm"), Tr("choose stitch_algorithm"),
+                             {Tr("self-search"), Tr("define search_band"), Tr("join_points only on_first horiz./vertically_stitch"),
+                              Tr("set join_points ever"), Tr("manually_move_map"), Tr("exactly_contact_of_map_edges")},
+                             preferred, MatrixCentre(), 8, &window_);
+    }
+
+    int ContinueOrRestart(int stitchedCount) override
+    {
+        return ShowSelection(Tr("Stitch_maps"), Tr("%d stitches have_been_already_carried_out !", {std::to_string(stitchedCount)}),
+                             {Tr("Continue_to_stitch_maps"), Tr("Discard_intermediate_result and restart stitch")}, 1,
+                             MatrixCentre(), 8, &window_);
+    }
+
+    void Join(tJoinSetup& setup, const tSingleMap&, const tSingleMap&) override
+    {
+        RunSelfSearchWindow(&window_, setup, window_.mapList_);
+    }
+
+    bool ContinueWithNextStitch() override { return Ui().Confirm(&window_, Tr("continue with next stitch")); }
+
+    void MapPlaced(tSingleMap& map) override
+    {
+        window_.DrawMap(map);
+        window_.FrameMap(map, &map == &window_.mapList_.maps[static_cast<size_t>(std::max(0, window_.currentMap_))]);
+    }
+
+    void MatrixChanged() override
+    {
+        window_.LayoutMatrix();
+        window_.UpdateCommands();
+    }
+
+private:
+    TfVarnMapMatrix& window_;
+};
+
 void TfVarnMapMatrix::Execute()
 {
-    // The stitch driver is not built yet; the command keeps its place and its enable rule.
+    if (busy_ || mapList_.empty())
+        return;
+    StitchHost host(*this);
+    StitchDriver driver(mapList_, stitchState_, host, activeTask == kTaskPlacemarkGridStitch);
+    bool finished = false;
+    {
+        const BusyFlag busy(busy_);
+        finished = driver.StartStitch();
+    }
+    UpdateCommands();
+    if (finished)
+        ShowResult();
+}
+
+void TfVarnMapMatrix::ShowResult()
+{
+    ShowTimedMessage(Tr("Loading map"), 3000, 12, QColor(0, 128, 0), this);
+    {
+        const HourglassCursor hourglass;
+        resultMap_ = ComposeResult(
+            mapList_, resultPixelFormat, [](tSingleMap& map) { return LoadMapPicture(map, Settings.stitch.singleMaps8bit); },
+            Settings.stitch.LoadNotUntil);
+    }
+    mapsLoaded_ = false;
 }
 
 // --- JPEG copies ---------------------------------------------------------------------------------
@@ -672,6 +746,8 @@ void TfVarnMapMatrix::closeEvent(QCloseEvent* event)
     } catch (const std::exception& error) {
         ReportError(error, this);
     }
+    // An unfinished grid stitch cannot go on once the matrix is gone: the user's values come back.
+    RestoreUserStitchSettings();
     mapList_.maps.clear();
     event->accept();
     done(QDialog::Rejected);

@@ -3,6 +3,7 @@
 // commands that adjust a map or start the stitch.
 
 #include "matrix/SingleMap.h"
+#include "matrix/StitchDriver.h"
 
 #include <QDialog>
 
@@ -41,6 +42,10 @@ public:
     void ShowMaps(bool shown);
     void AdjustCurrentMap();
     void Execute();
+    // Composes the result and shows it.
+    void ShowResult();
+    const Bitmap& resultMap() const { return resultMap_; }
+    const tStitchState& stitchState() const { return stitchState_; }
     void ConvertBmpToJpeg();
     void CompressAllSingleMaps();
     void SelectMap(int index);
@@ -62,6 +67,7 @@ private:
     void StartNewMatrix(int rows, int cols);
     void FillPlacemarkGrid();
     void SelectByKey(int key);
+    class StitchHost;
     void DoubleClick();
     bool LoadPicture(tSingleMap& map);
     int WriteJpegCopies(const std::vector<const tSingleMap*>& maps);
@@ -70,7 +76,8 @@ private:
     int currentMap_ = -1;
     bool mapsLoaded_ = false;
     uint8_t mapFormat_ = 0;
-    int stitchedCount_ = 0;
+    tStitchState stitchState_;
+    Bitmap resultMap_;
     bool busy_ = false;       // a loop that processes events runs; commands wait for it
     bool gridFilled_ = false;
 

@@ -68,8 +68,11 @@ TEST(TfSelection, PlacementWithoutStatementAndPreselection)
     dialog.Prepare(QStringLiteral("Choose"), QString(), {QStringLiteral("by rows"), QStringLiteral("by columns"), QStringLiteral("x")},
                    2, QPoint(500, 400), 8);
     dialog.show();
-    const int width = (10 * 8 * 3) / 4 + 20; // "by columns" is the longest entry
-    EXPECT_EQ(dialog.width(), width);
+    // "by columns" is the longest entry: 80 by the character rule, wider where the font needs it.
+    const int width = dialog.width();
+    EXPECT_GE(width, (10 * 8 * 3) / 4 + 20);
+    EXPECT_GE(dialog.entryButton(2)->width(), dialog.entryButton(2)->fontMetrics().horizontalAdvance(QStringLiteral("2  by columns")) + 20)
+        << "the caption fits";
     EXPECT_FALSE(dialog.statementPanel()->isVisible());
     EXPECT_EQ(dialog.height(), 3 * 40 + 60);
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(500 - width / 2, 400 - 180 / 2));

@@ -280,6 +280,7 @@ TEST(SelfSearchDecisions, ProximitySkipsTheRowAndColumnThroughTheCentre)
         EXPECT_TRUE(search.accepted());
         EXPECT_EQ(search.resultWindow(), (tPoint{20, 20}));
         EXPECT_EQ(search.comparisons(), comparisons) << "proximity " << radius;
+        EXPECT_EQ(search.hits(), 36) << "the counters show the current window again, not the last candidate";
     }
 }
 

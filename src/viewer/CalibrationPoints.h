@@ -1,0 +1,46 @@
+#pragma once
+// The calibration of the current result map: latitude and longitude of up to nine known pixels,
+// process-wide for the whole run (nothing of it is stored in the settings).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+enum : std::uint8_t {
+    kCalibNotSet = 0, // the point carries nothing
+    kCalibSet = 1,    // set, not yet given to a map view
+    kCalibGiven = 2,  // given to a map view
+};
+
+// A pixel of a corner whose coordinates are known but that has not been placed on the map.
+constexpr std::int32_t kUnplacedPixel = -9999;
+
+struct tCalibPoint {
+    double latitude = 0;  // degrees, north positive
+    double longitude = 0; // degrees, east positive
+    std::int32_t pixelX = 0, pixelY = 0;
+    std::uint8_t status = kCalibNotSet;
+
+    friend bool operator==(const tCalibPoint&, const tCalibPoint&) = default;
+};
+
+// The points by number, at fixed places of the map: 1 top left, 2 top right, 3 bottom left,
+// 4 bottom right, 5 middle of the top edge, 6 middle of the bottom edge, 7 middle of the left edge,
+// 8 middle of the right edge, 9 centre. Entry 0 is not used, so the index is the point's number.
+constexpr int kCalibPointCount = 9;
+extern std::array<tCalibPoint, kCalibPointCount + 1> calibPoints;
+
+// The points describe the current result map. Whoever makes or replaces a result sets or clears it.
+extern bool calibrationAvailable;
+
+// Every point back to "not set" and the flag cleared.
+void ResetCalibration();
+
+// Gives `target` the coordinates halfway between a and b: latitude and longitude exactly halfway,
+// pixels a + (b - a) div 2 (truncated toward zero). The target keeps its status.
+void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint& b);
+
+// Hands the calibration to a map view: when calibrationAvailable is set, every point of status
+// kCalibSet is offered to `add` and becomes kCalibGiven when it returns true. A point the view
+// refuses (false, or a thrown exception) is skipped and keeps its status.
+void HandOverCalibPoints(const std::function<bool(const tCalibPoint&)>& add);
