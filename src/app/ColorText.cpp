@@ -1,5 +1,6 @@
 #include "app/ColorText.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
 #include <array>
@@ -20,18 +21,6 @@ constexpr std::array<NamedColor, 20> kNamedColors{{
     {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
 }};
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string ColorToText(int32_t color)
@@ -47,7 +36,7 @@ std::string ColorToText(int32_t color)
 std::optional<int32_t> TextToColor(std::string_view text)
 {
     for (const NamedColor& named : kNamedColors)
-        if (EqualsNoCase(text, named.name))
+        if (EqualsIgnoringAsciiCase(text, named.name))
             return named.color;
     const auto number = ParseIniInteger(text);
     if (!number || *number < 0 || *number > 0xFFFFFF)

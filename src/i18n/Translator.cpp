@@ -2,6 +2,7 @@
 
 #include "i18n/DictionaryEntries.h"
 #include "i18n/TranslationCache.h"
+#include "platform/AsciiCase.h"
 
 #include <unordered_map>
 
@@ -19,19 +20,6 @@ DictionaryState& State()
 {
     static DictionaryState state;
     return state;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Folded(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = LowerAscii(c);
-    return out;
 }
 
 bool IsBlankText(std::string_view s)
@@ -53,7 +41,7 @@ const tLanguage* Lookup(const std::string& word)
     const DictionaryState& state = State();
     if (auto it = state.exact.find(word); it != state.exact.end())
         return &state.entries[it->second];
-    if (auto it = state.folded.find(Folded(word)); it != state.folded.end())
+    if (auto it = state.folded.find(AsciiLowerCase(word)); it != state.folded.end())
         return &state.entries[it->second];
     return nullptr;
 }
@@ -129,7 +117,7 @@ void FillDictionary()
         const size_t index = state.entries.size();
         state.entries.push_back(tLanguage{{e.english, e.german}});
         state.exact.try_emplace(e.english, index);
-        state.folded.try_emplace(Folded(e.english), index);
+        state.folded.try_emplace(AsciiLowerCase(e.english), index);
     }
     ClearTranslationCache();
 }

@@ -44,15 +44,8 @@ int32_t GridOverlap(const tMapList& maps, int row, int col, const tGridJoinValue
         return share;
     // Every later join reuses what the first join of its direction found.
     const tSingleMap* second = horizontal ? MatrixMapAt(maps, 1, 2) : MatrixMapAt(maps, 2, 1);
-    if (!origin || !second || !origin->stitched || !second->stitched)
-        return share;
-    const tMapExtent extent = extentOf(*second);
-    const long long size = horizontal ? extent.width : extent.height;
-    if (size <= 0)
-        return share;
-    const long long distance = horizontal ? static_cast<long long>(second->x) - origin->x
-                                          : static_cast<long long>(second->y) - origin->y;
-    return static_cast<int32_t>(std::clamp<long long>(size - distance, INT32_MIN, INT32_MAX));
+    int32_t measured = 0;
+    return MeasuredOverlap(origin, second, horizontal, extentOf, measured) ? measured : share;
 }
 
 tBandPlacement PlaceGridBand(tPoint direction, tBandExtents extents, int32_t gridOverlap, tMapExtent source,

@@ -12,8 +12,14 @@ int32_t ClampToInt32(long long value)
                                                       std::numeric_limits<int32_t>::max()));
 }
 
-// The overlap found between a placed pair: the later map's extent less the distance between the two
-// positions, both along the join. Nothing when either map is not placed or the extent is unknown.
+
+bool KnownExtent(tMapExtent extent)
+{
+    return extent.width > 0 && extent.height > 0;
+}
+
+} // namespace
+
 bool MeasuredOverlap(const tSingleMap* earlier, const tSingleMap* later, bool horizontal, const tMapExtentOf& extentOf,
                      int32_t& overlap)
 {
@@ -28,13 +34,6 @@ bool MeasuredOverlap(const tSingleMap* earlier, const tSingleMap* later, bool ho
     overlap = ClampToInt32(size - distance);
     return true;
 }
-
-bool KnownExtent(tMapExtent extent)
-{
-    return extent.width > 0 && extent.height > 0;
-}
-
-} // namespace
 
 bool IsHorizontalJoin(tPoint direction)
 {

@@ -106,6 +106,11 @@ tMapExtent LoadedExtent(const tSingleMap& map);
 int32_t ExpectedOverlap(const tMapList& maps, int row, int col, int32_t horizontalOverlap, int32_t verticalOverlap,
                         const tMapExtentOf& extentOf = LoadedExtent);
 
+// The overlap found between a placed pair: the later map's extent less the distance between the two
+// positions, both along the join. False when either map is not placed or the extent is unknown.
+bool MeasuredOverlap(const tSingleMap* earlier, const tSingleMap* later, bool horizontal, const tMapExtentOf& extentOf,
+                     int32_t& overlap);
+
 // The driver's settings for a map-matrix join.
 struct tMatrixJoinSettings {
     int32_t searchBandAlong = 50;

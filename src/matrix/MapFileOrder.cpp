@@ -1,23 +1,12 @@
 #include "matrix/MapFileOrder.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerCase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = Lower(c);
-    return out;
-}
 
 bool IsDigit(char c)
 {
@@ -26,7 +15,7 @@ bool IsDigit(char c)
 
 int HexValue(char c)
 {
-    c = Lower(c);
+    c = AsciiLower(c);
     if (IsDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -85,7 +74,7 @@ uint8_t MapFormatOfExtension(std::string_view extension)
 {
     if (extension.size() < 3)
         return 4;
-    const std::string last = LowerCase(extension.substr(extension.size() - 3));
+    const std::string last = AsciiLowerCase(extension.substr(extension.size() - 3));
     static constexpr std::string_view kKinds[] = {"bmp", "jpg", "png", "tif"};
     for (uint8_t kind = 0; kind < 4; ++kind)
         if (last == kKinds[kind])
@@ -99,8 +88,8 @@ tMapFileCollection CollectMapFiles(const std::string& firstFile, int rowCount, i
     tMapFileCollection result;
     const std::filesystem::path path(firstFile);
     const std::string folder = path.parent_path().string();
-    const std::string fileName = LowerCase(path.filename().string());
-    const std::string ext = LowerCase(path.extension().string());
+    const std::string fileName = AsciiLowerCase(path.filename().string());
+    const std::string ext = AsciiLowerCase(path.extension().string());
     result.first = fileName.substr(0, fileName.find('.'));
     const bool byPattern = !patternCode.empty();
 
@@ -116,7 +105,7 @@ tMapFileCollection CollectMapFiles(const std::string& firstFile, int rowCount, i
     };
     std::vector<Candidate> kept;
     for (const std::string& onDisk : folderFiles) {
-        const std::string lower = LowerCase(onDisk);
+        const std::string lower = AsciiLowerCase(onDisk);
         if (ext.empty() ? lower.find('.') != std::string::npos : !lower.ends_with(ext))
             continue;
         const std::string name = ext.empty() ? lower : lower.substr(0, lower.find(ext));

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 
 #include <fstream>
@@ -21,21 +22,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlankChar(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 // The name of a "[name]" header line, or nothing for other lines.
@@ -60,7 +46,7 @@ int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = LowerAscii(c);
+    c = AsciiLower(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -160,7 +146,7 @@ std::optional<size_t> IniFile::FindSection(std::string_view section) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionName(lines_[i]);
-        if (name && EqualsNoCase(*name, section))
+        if (name && EqualsIgnoringAsciiCase(*name, section))
             return i;
     }
     return std::nullopt;
@@ -187,7 +173,7 @@ std::optional<IniFile::KeyLine> IniFile::FindKey(std::string_view section, std::
         const size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        if (!EqualsNoCase(Trim(std::string_view(line).substr(0, eq)), key))
+        if (!EqualsIgnoringAsciiCase(Trim(std::string_view(line).substr(0, eq)), key))
             continue;
         size_t valueStart = eq + 1;
         while (valueStart < line.size() && IsBlankChar(line[valueStart]))
