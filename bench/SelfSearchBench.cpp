@@ -1,5 +1,7 @@
 // The self-search engine alone: a full search over a target area of 51 x 51 window centres with a
-// 50 x 50 band (2601 windows, 6.5 million pixel comparisons), with a host that shows nothing.
+// 50 x 50 band (2601 windows, 6.5 million pixel comparisons), with a host that shows nothing, once
+// with the palette-index comparison and once with the noise-tolerant one (palette colours within a
+// cube step), each time followed by the ambiguity check, which reuses the spiral's hits.
 // Prints the time per full search and the pixel comparisons per second.
 
 #include "matrix/SelfSearch.h"
@@ -28,7 +30,7 @@ Bitmap Noise(int w, int h)
     return b;
 }
 
-void FullSearch51x51(benchmark::State& state)
+void FullSearch51x51(benchmark::State& state, bool nearColours)
 {
     const Bitmap target = Noise(200, 200);
     Bitmap band(50, 50, tPixelFormat::pf8bit);
@@ -41,6 +43,8 @@ void FullSearch51x51(benchmark::State& state)
     area.startWindow = {100 - 25, 100 - 25};
     area.positionCount = 51 * 51;
     tSearchSettings settings; // continueSearch 0: the whole area, as the batch default does
+    settings.nearColours = nearColours;
+    settings.checkAmbiguity = true;
     SilentHost host;
     int64_t comparisons = 0;
     for (auto _ : state) {
@@ -51,7 +55,8 @@ void FullSearch51x51(benchmark::State& state)
     }
     state.counters["pixel_comparisons_per_s"] = benchmark::Counter(double(comparisons), benchmark::Counter::kIsRate);
 }
-BENCHMARK(FullSearch51x51)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullSearch51x51, palette_indices, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullSearch51x51, near_colours, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libjpeg-dev libpng-dev libtiff-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
-  libjpeg-turbo-progs hyperfine
+  libjpeg-turbo-progs hyperfine gdal-bin
 )
 
 missing=()

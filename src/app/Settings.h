@@ -52,6 +52,10 @@ struct tStitchSettings {
     uint8_t compressionQuality = 70;       // 1..100
     int32_t disaccordColor = 0x00FE50FE;   // 0x00BBGGRR
     uint8_t graphicFormat = 1;             // 0 bmp, 1 jpg, 2 png, 3 tif, 4 all files
+    // Safeguards of the self-search against wrong joins; all off, it searches as it always did.
+    bool checkAmbiguity = true; // never accept a join silently while a distant window matches as well
+    bool bandOnDetail = true;   // slide a band on plain fill along the edge to map detail
+    bool noiseTolerant = true;  // near palette colours match too (JPEG noise)
 
     bool operator==(const tStitchSettings&) const = default;
 };

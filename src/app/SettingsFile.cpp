@@ -55,6 +55,9 @@ void VisitStoredKeys(tSettings& s, Visitor&& v)
     v("stitch", "compressionQuality", st.compressionQuality);
     v("stitch", "disaccordColor", ColorField{st.disaccordColor});
     v("stitch", "graphicFormat", st.graphicFormat);
+    v("stitch", "checkAmbiguity", st.checkAmbiguity);
+    v("stitch", "bandOnDetail", st.bandOnDetail);
+    v("stitch", "noiseTolerant", st.noiseTolerant);
 
     v("gridpattern", "IsMetric", s.gridpattern.IsMetric);
     v("gridpattern", "Overlap", s.gridpattern.Overlap);

@@ -429,6 +429,9 @@ QWidget* TfVarnSettings::BuildActionsPage()
     CheckBox(QStringLiteral("If preview selected, compute_and_show correlation"), "cbComputeTotal", &s.computeTotal, layout);
     CheckBox(QStringLiteral("Immediate start of_self-search"), "cbImmediateStart", &s.immediateStart, layout);
     CheckBox(QStringLiteral("After_setting_the join_points, immediately_start_stitch"), "cbStitchAfterJoin", &s.stitchAfterJoin, layout);
+    CheckBox(QStringLiteral("Pause_at_ambiguous_joins"), "cbCheckAmbiguity", &s.checkAmbiguity, layout);
+    CheckBox(QStringLiteral("Move_search_band_onto_map_detail"), "cbBandOnDetail", &s.bandOnDetail, layout);
+    CheckBox(QStringLiteral("Pixel_comparison_tolerant_of_JPEG_noise"), "cbNoiseTolerant", &s.noiseTolerant, layout);
     layout->addStretch();
     return page;
 }

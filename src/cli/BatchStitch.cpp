@@ -12,7 +12,9 @@
 #include "platform/IniFile.h"
 #include "platform/KorvathError.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -25,20 +27,40 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Accepts whatever the search offers; never opens anything.
+// Accepts whatever the search offers, an ambiguous join only when told to; never opens anything.
 class AcceptingSearchHost final : public tSearchHost {
 public:
+    explicit AcceptingSearchHost(bool acceptAmbiguous) : acceptAmbiguous_(acceptAmbiguous) {}
+
     void WindowExamined(const SelfSearch&) override {}
     void BestChanged(const SelfSearch&) override {}
     void Paused(const SelfSearch&) override {}
     int AskOffer(const std::vector<std::string>&, int) override { return 1; }
     bool ShowPreview(const SelfSearch&) override { return true; } // "Execute" in the preview
     void RequestClose() override {}
+    bool AmbiguousJoin(const SelfSearch&) override { return acceptAmbiguous_; }
+
+private:
+    bool acceptAmbiguous_;
 };
+
+// "a window 37 px away matches 2495 of 2500 pixels, the best 2497"
+std::string RivalText(const SelfSearch& search)
+{
+    const tRival& rival = *search.rival();
+    const tPoint best = search.bestWindow();
+    const int distance = std::max(std::abs(rival.window.x - best.x), std::abs(rival.window.y - best.y));
+    const int64_t pixels = int64_t{search.band().width()} * search.band().height();
+    return "a window " + std::to_string(distance) + " px away matches " + std::to_string(rival.hits) + " of "
+        + std::to_string(pixels) + " pixels, the best " + std::to_string(search.bestHits());
+}
 
 class BatchStitchHost final : public tStitchHost {
 public:
-    BatchStitchHost(std::ostream& err, bool quiet, int maps) : err_(err), quiet_(quiet), maps_(maps), bar_(::isatty(2) == 1) {}
+    BatchStitchHost(std::ostream& err, bool quiet, bool acceptAmbiguous, int maps)
+        : err_(err), quiet_(quiet), acceptAmbiguous_(acceptAmbiguous), maps_(maps), bar_(::isatty(2) == 1)
+    {
+    }
 
     uint8_t ChooseAlgorithm(int32_t) override { return 1; }
     int ContinueOrRestart(int) override { return 2; }
@@ -57,16 +79,23 @@ public:
         const Bitmap targetHalf = HalftoneCopy(*setup.targetHalf);
         const Bitmap band = CutBand(setup);
         const tTargetArea area = ComputeTargetArea(setup, Settings.stitch.overlap);
-        AcceptingSearchHost host;
+        AcceptingSearchHost host(acceptAmbiguous_);
         SelfSearch search(targetHalf, band, SearchAreaOf(area, setup.startWindow), SearchSettingsOf(setup), host);
         search.RunSearch(false);
         setup.accepted = search.accepted();
         setup.resultWindow = search.resultWindow();
         setup.resultCorrelation = static_cast<uint8_t>(search.resultCorrelation());
-        if (!setup.accepted) {
-            failedSource_ = source.name;
-            failedTarget_ = target.name;
-            failedBest_ = search.bestCorrelation();
+        if (search.rival()) {
+            const std::string join = source.name + " to " + target.name;
+            if (setup.accepted) // always said, even when quiet: the result may be wrong there
+                err_ << (bar_ && !quiet_ ? "\n" : "") << "korvath-stitch: ambiguous join accepted: " << join << " ("
+                     << RivalText(search) << ")\n";
+            else
+                failure_ = "the join of " + join + " is ambiguous: " + RivalText(search)
+                    + "; --accept-ambiguous takes the best";
+        } else if (!setup.accepted) {
+            failure_ = "the join of " + source.name + " to " + target.name
+                + " cannot be decided: the best correlation is " + std::to_string(search.bestCorrelation()) + " %";
         }
         searchTime_ += Clock::now() - start;
     }
@@ -87,14 +116,14 @@ public:
         }
     }
 
-    bool failed() const { return !failedSource_.empty(); }
-    std::string failedSource_, failedTarget_;
-    int failedBest_ = 0;
+    bool failed() const { return !failure_.empty(); }
+    std::string failure_;
     Clock::duration searchTime_{};
 
 private:
     std::ostream& err_;
     bool quiet_;
+    bool acceptAmbiguous_;
     int maps_;
     int placed_ = 0;
     bool bar_;
@@ -190,14 +219,13 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
 
     activeTask = kTaskMapMatrix;
     tStitchState state;
-    BatchStitchHost host(err, a.quiet, static_cast<int>(maps.maps.size()));
+    BatchStitchHost host(err, a.quiet, a.acceptAmbiguous, static_cast<int>(maps.maps.size()));
     Clock::duration composeTime{}, saveTime{};
     try {
         StitchDriver driver(maps, state, host, false);
         driver.RunStitch(true);
         if (host.failed() || !driver.Finished()) {
-            err << "\nkorvath-stitch: the join of " << host.failedSource_ << " to " << host.failedTarget_
-                << " cannot be decided: the best correlation is " << host.failedBest_ << " %\n";
+            err << "\nkorvath-stitch: " << (host.failed() ? host.failure_ : "the stitch did not finish") << "\n";
             return kStitchJoinFailed;
         }
         tPixelFormat format = resultPixelFormat = PixelFormatOfStitchIndex(Settings.stitch.stitchedMapPixelIx);

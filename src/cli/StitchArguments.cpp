@@ -6,7 +6,7 @@ const char* const kStitchUsage =
     "usage: korvath-stitch FIRST_FILE --rows R --cols C [--sequence rows|columns]\n"
     "                      [--order alphabetical|a1|1a|11|aa] [--settings FILE.ini] [--set SECTION.KEY=VALUE]...\n"
     "                      [--pixel-format 8|16|24] -o RESULT.(bmp|jpg|png|tif) [--quality Q]\n"
-    "                      [--positions FILE.json] [--quiet]\n";
+    "                      [--positions FILE.json] [--accept-ambiguous] [--quiet]\n";
 
 namespace {
 
@@ -40,6 +40,10 @@ tParsedArguments ParseStitchArguments(const std::vector<std::string>& args)
             return Fail("help");
         if (arg == "--quiet" || arg == "-q") {
             a.quiet = true;
+            continue;
+        }
+        if (arg == "--accept-ambiguous") {
+            a.acceptAmbiguous = true;
             continue;
         }
         if (!arg.starts_with("-")) {

@@ -19,6 +19,7 @@ struct tStitchArguments {
     std::optional<int> quality;      // 0..100
     std::string positionsFile;
     bool quiet = false;
+    bool acceptAmbiguous = false; // take the best window of an ambiguous join instead of stopping
 };
 
 struct tParsedArguments {

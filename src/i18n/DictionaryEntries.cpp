@@ -505,4 +505,12 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Wrong", "Falsch"},
     {"Your", "Ihre"},
     {"zero", "null"},
+    // Added after the first 499 entries, which keep their order.
+    {"Ambiguous_join_of", "Mehrdeutige Verbindung von"},
+    {"another_position_matches_as_well", "eine andere Position passt ebenso gut"},
+    {"against", "gegenüber"},
+    {"Check_the_join_with", "Prüfen Sie die Verbindung mit"},
+    {"Pause_at_ambiguous_joins", "Bei mehrdeutigen Verbindungen anhalten"},
+    {"Move_search_band_onto_map_detail", "Suchstreifen auf Kartendetails verschieben"},
+    {"Pixel_comparison_tolerant_of_JPEG_noise", "Pixelvergleich tolerant gegenüber JPEG-Rauschen"},
 };

@@ -46,6 +46,8 @@ struct tJoinSetup {
     bool gridStitch = false;    // images of a placemark grid are joined by the grid rules
     bool firstGridJoin = false; // the first horizontal or the first vertical join of such a grid
     std::string caption;
+    std::string sourceName; // the two maps' names, for messages about the join
+    std::string targetName;
 
     // Read back by the driver after the self-search has closed.
     bool accepted = false;

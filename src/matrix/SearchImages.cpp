@@ -42,11 +42,18 @@ tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow)
     return search;
 }
 
+tPixelTest PixelTestOfSettings()
+{
+    return {Settings.stitch.spreadingTolerance, Settings.stitch.noiseTolerant};
+}
+
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup)
 {
     tSearchSettings settings;
     settings.minCorrelation = static_cast<uint8_t>(std::clamp(Settings.stitch.minimumCorrelation, 0, 100));
     settings.tolerance = Settings.stitch.spreadingTolerance;
+    settings.nearColours = Settings.stitch.noiseTolerant;
+    settings.checkAmbiguity = Settings.stitch.checkAmbiguity;
     settings.continueSearch = Settings.stitch.continueSearch;
     settings.confirmStitch = Settings.stitch.confirmStitch;
     settings.proximity = std::clamp(Settings.stitch.proximity, 0, 16);

@@ -18,3 +18,5 @@ tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow);
 
 // The self-search's settings from the settings record and the join.
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup);
+// The pixel comparison the settings ask for.
+tPixelTest PixelTestOfSettings();

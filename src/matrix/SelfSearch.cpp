@@ -3,11 +3,32 @@
 #include "matrix/Correlation.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Beyond this many window positions the area's hits are not kept (about 16 MB); the ambiguity check
+// then compares every window afresh.
+constexpr int64_t kMostKeptHits = 4 << 20;
+
+int64_t CentresOf(const tSearchArea& area)
+{
+    return int64_t{area.maxCentreX - area.minCentreX + 1} * (area.maxCentreY - area.minCentreY + 1);
+}
+
+} // namespace
+
+int32_t AmbiguityMargin(int64_t bandPixels)
+{
+    return static_cast<int32_t>(bandPixels * kAmbiguityMarginPerThousand / 1000);
+}
 
 SelfSearch::SelfSearch(const Bitmap& targetHalf, const Bitmap& band, const tSearchArea& area,
                        const tSearchSettings& settings, tSearchHost& host)
     : targetHalf_(targetHalf), band_(band), area_(area), settings_(settings), host_(host)
 {
+    if (settings_.nearColours)
+        targetPlanes_ = ColourPlanesOf(targetHalf_);
     Reset(area);
 }
 
@@ -22,21 +43,37 @@ void SelfSearch::Reset(const tSearchArea& area)
     bestCorrelation_ = 0;
     bestWindow_ = area.startWindow;
     currentWindow_ = area.startWindow;
+    // The band editor may have cut a new band.
+    if (settings_.nearColours)
+        bandPlanes_ = ColourPlanesOf(band_);
+    const int64_t centres = CentresOf(area);
+    areaHits_.assign(centres > 0 && centres <= kMostKeptHits ? static_cast<size_t>(centres) : 0, -1);
+    rival_.reset();
+    reportedBest_.reset();
+    overrideAmbiguity_ = false;
 }
 
 void SelfSearch::AdoptChangedSettings(const tSearchSettings& settings)
 {
-    const uint8_t minCorrelation = settings_.minCorrelation;
-    const uint8_t tolerance = settings_.tolerance;
+    // The comparison stays as it started, so that its correlations stay comparable.
+    const tSearchSettings kept = settings_;
     settings_ = settings;
-    settings_.minCorrelation = minCorrelation;
-    settings_.tolerance = tolerance;
+    settings_.minCorrelation = kept.minCorrelation;
+    settings_.tolerance = kept.tolerance;
+    settings_.nearColours = kept.nearColours;
+}
+
+int32_t SelfSearch::Count(tPoint window) const
+{
+    if (settings_.nearColours)
+        return CountNearHits(band_, bandPlanes_, targetHalf_, targetPlanes_, window, settings_.tolerance);
+    return CountHits(band_, targetHalf_, window, settings_.tolerance);
 }
 
 int32_t SelfSearch::CorrelateAt(tPoint window)
 {
     ++comparisons_;
-    hits_ = CountHits(band_, targetHalf_, window, settings_.tolerance);
+    hits_ = Count(window);
     currentCorrelation_ = CorrelationPercent(hits_, band_.width(), band_.height());
     return currentCorrelation_;
 }
@@ -46,6 +83,10 @@ void SelfSearch::Examine(int centreX, int centreY)
     ++counter_;
     currentWindow_ = {centreX - band_.width() / 2, centreY - band_.height() / 2};
     CorrelateAt(currentWindow_);
+    if (!areaHits_.empty()) {
+        const int64_t width = area_.maxCentreX - area_.minCentreX + 1;
+        areaHits_[static_cast<size_t>((centreY - area_.minCentreY) * width + (centreX - area_.minCentreX))] = hits_;
+    }
     ConsiderWindow(currentWindow_);
     host_.WindowExamined(*this);
 }
@@ -221,7 +262,8 @@ void SelfSearch::OfferResult(bool ask, bool withPreview, bool withContinue)
             answer = 3;
     }
     if (answer == 1) {
-        Accept(bestWindow_, bestCorrelation_);
+        if (!HoldForAmbiguity())
+            Accept(bestWindow_, bestCorrelation_);
         return;
     }
     done_ = false;
@@ -231,6 +273,63 @@ void SelfSearch::OfferResult(bool ask, bool withPreview, bool withContinue)
     } else if (answer == 3) {
         Resume();
     }
+}
+
+void SelfSearch::ExecuteBest(bool ask)
+{
+    Pause();
+    overrideAmbiguity_ = reportedBest_ && *reportedBest_ == bestWindow_;
+    OfferResult(ask, false, false);
+    overrideAmbiguity_ = false;
+}
+
+tRival SelfSearch::StrongestRival()
+{
+    tRival rival;
+    const int a = band_.width() / 2, b = band_.height() / 2;
+    const int64_t width = area_.maxCentreX - area_.minCentreX + 1;
+    for (int y = area_.minCentreY; y <= area_.maxCentreY; ++y)
+        for (int x = area_.minCentreX; x <= area_.maxCentreX; ++x) {
+            const tPoint window{x - a, y - b};
+            const bool neighbour = std::abs(window.x - bestWindow_.x) <= kRivalDistance
+                && std::abs(window.y - bestWindow_.y) <= kRivalDistance;
+            if (neighbour)
+                continue;
+            int32_t hits = -1;
+            int32_t* kept = areaHits_.empty()
+                ? nullptr
+                : &areaHits_[static_cast<size_t>((y - area_.minCentreY) * width + (x - area_.minCentreX))];
+            if (kept && *kept >= 0) {
+                hits = *kept;
+            } else {
+                ++comparisons_;
+                hits = Count(window);
+                if (kept)
+                    *kept = hits;
+            }
+            if (hits > rival.hits)
+                rival = {window, hits};
+        }
+    return rival;
+}
+
+// The check runs once the search has decided and before the join is accepted: a best window with a
+// rival elsewhere is a guess, however high its correlation (a band on plain fill matches everywhere).
+bool SelfSearch::HoldForAmbiguity()
+{
+    if (!settings_.checkAmbiguity || settings_.placemarkGrid || overrideAmbiguity_)
+        return false;
+    const tRival rival = StrongestRival();
+    const int64_t pixels = int64_t{band_.width()} * band_.height();
+    if (rival.hits < 0 || rival.hits < bestHits_ - AmbiguityMargin(pixels))
+        return false;
+    rival_ = rival;
+    reportedBest_ = bestWindow_;
+    done_ = false;
+    if (host_.AmbiguousJoin(*this))
+        return false;
+    Pause();
+    return true;
 }
 
 void SelfSearch::Accept(tPoint window, int32_t correlation)
@@ -267,6 +366,7 @@ void SelfSearch::Pause()
 void SelfSearch::Resume()
 {
     done_ = false;
+    rival_.reset();
     if (running_) {
         paused_ = false; // the running spiral goes on by itself
         return;

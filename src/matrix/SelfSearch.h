@@ -6,8 +6,10 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/PointRect.h"
+#include "matrix/Correlation.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct tSearchArea {
 struct tSearchSettings {
     uint8_t minCorrelation = 90; // percent
     uint8_t tolerance = 1;
+    bool nearColours = false;    // the noise-tolerant comparison (see tPixelTest)
+    bool checkAmbiguity = false; // map-matrix joins: no join is accepted while another window matches as well
     uint8_t continueSearch = 0;  // 0 search on, 1 ask (preview), 2 accept once the minimum is reached
     bool confirmStitch = false;
     int proximity = 5;
@@ -47,7 +51,26 @@ public:
     virtual bool ShowPreview(const SelfSearch& search) = 0;
     // The join is decided (accepted or broken): the window closes.
     virtual void RequestClose() = 0;
+    // The search has decided on a window, but search.rival() matches nearly as well. True takes the
+    // best window all the same; false leaves the search paused for the user to decide.
+    virtual bool AmbiguousJoin(const SelfSearch&) { return false; }
 };
+
+// A window far from the best that matches nearly as well: where the band might belong instead.
+struct tRival {
+    tPoint window;
+    int32_t hits = -1;
+};
+
+// Windows nearer the best than this many pixels (in x and in y) are its neighbours, not rivals: on a
+// blurred or scaled map the windows one or two pixels off match nearly as well as the best one.
+inline constexpr int kRivalDistance = 2;
+// A rival within this many thousandths of the band's pixels of the best makes the join ambiguous. On
+// 334 joins of rendered JPEG maps (bench/korvath_join_probe, noise-tolerant comparison, band on
+// detail) every wrong best window had a rival within 1.6 thousandths, and all but three right ones
+// were at least 6.4 clear of any rival.
+inline constexpr int kAmbiguityMarginPerThousand = 4;
+int32_t AmbiguityMargin(int64_t bandPixels);
 
 class SelfSearch {
 public:
@@ -69,6 +92,9 @@ public:
     void Pause();
     void Resume(); // "Self"/"Continue"
     void OfferResult(bool ask, bool withPreview, bool withContinue);
+    // "Execute": offers the best window as it stands. After an ambiguity was reported for this very
+    // window, the user has seen both and takes the best knowingly.
+    void ExecuteBest(bool ask);
     void BreakOff(); // the join is not accepted
     // Accepts a window the user chose by hand (manual move).
     void AcceptWindow(tPoint window);
@@ -92,13 +118,19 @@ public:
     int32_t resultCorrelation() const { return resultCorrelation_; }
     const tSearchArea& area() const { return area_; }
     const tSearchSettings& settings() const { return settings_; }
+    tPixelTest pixelTest() const { return {settings_.tolerance, settings_.nearColours}; }
+    // Set when the last offer was held back: the strongest rival of the best window.
+    const std::optional<tRival>& rival() const { return rival_; }
     const Bitmap& band() const { return band_; }
     const Bitmap& targetHalf() const { return targetHalf_; }
     // The window's percentage of the windows in the area, for the progress bar.
     int Progress() const;
 
 private:
+    int32_t Count(tPoint window) const;
     void Examine(int centreX, int centreY);
+    tRival StrongestRival();
+    bool HoldForAmbiguity();
     void ConsiderWindow(tPoint window);
     bool ProximitySearch();
     void ReachedMinimum();
@@ -107,6 +139,8 @@ private:
 
     const Bitmap& targetHalf_;
     const Bitmap& band_;
+    tColourPlanes targetPlanes_; // for the noise-tolerant comparison only
+    tColourPlanes bandPlanes_;
     tSearchArea area_;
     tSearchSettings settings_;
     tSearchHost& host_;
@@ -128,6 +162,12 @@ private:
     bool accepted_ = false;
     tPoint resultWindow_;
     int32_t resultCorrelation_ = 0;
+    // Hits of every window of the area examined so far (-1 not yet), centre by centre row-major,
+    // so that the ambiguity check compares only what the spiral left out.
+    std::vector<int32_t> areaHits_;
+    std::optional<tRival> rival_;
+    std::optional<tPoint> reportedBest_; // the best window last reported ambiguous
+    bool overrideAmbiguity_ = false;
 };
 
 // The lowest best correlation a whole search offers: four fifths of the minimum.

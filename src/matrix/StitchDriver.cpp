@@ -3,7 +3,9 @@
 #include "app/Settings.h"
 #include "i18n/Translator.h"
 #include "imaging/BitmapGeometry.h"
+#include "matrix/BandDetail.h"
 #include "matrix/GridJoin.h"
+#include "matrix/SearchImages.h"
 #include "platform/KorvathError.h"
 
 namespace {
@@ -161,12 +163,16 @@ bool StitchDriver::JoinMap(tSingleMap& source, int row, int col)
     if (!prepared)
         throw KorvathError("map_image %s is_missing", {target.name});
     setup.sourceMap = source.bitmap.get();
+    if (!placemarkGrid_ && Settings.stitch.bandOnDetail)
+        SlideBandOntoDetail(setup, MatchTable(PixelTestOfSettings()), Settings.stitch.overlap);
     CopyBitmapRect(target.bitmap.get(), setup.targetHalfRect, setup.targetHalf);
     setup.algorithm = state_.algorithm;
     setup.rows = maps_.rowCount;
     setup.columns = maps_.colCount;
     setup.joinPointsNow = (row == 1 && !state_.firstRowJoined) || (row > 1 && !state_.firstColJoined);
     setup.caption = Caption(source, row, col, target);
+    setup.sourceName = source.name;
+    setup.targetName = target.name;
 
     source.markCurrent = target.markNeighbour = true;
     host_.MatrixChanged();

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,7 @@ const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 128, 0);
 const QColor kGrey(128, 128, 128);
+const QColor kMagenta(255, 0, 255);
 
 // The key translated, then filled with the values (which are never translated).
 QString Tr(const char* key, const std::vector<std::string>& values = {})
@@ -176,6 +178,16 @@ public:
         update();
     }
 
+    // A window that matches nearly as well as the best one, framed in its own colour; none when null.
+    void ShowRival(std::optional<QPoint> rival)
+    {
+        if (rival == rival_)
+            return;
+        const QRegion before = OverlayRegion();
+        rival_ = rival;
+        update(before + OverlayRegion());
+    }
+
     // The band over `bandAt`, the red frame round `best`, and while running the band's blue frame.
     void ShowWindows(QPoint bandAt, QPoint best, bool running)
     {
@@ -204,6 +216,8 @@ protected:
             FrameOutside(painter, BandRect(bandAt_), kBlue, kFrameWidth);
         const int gap = running_ ? kFrameWidth : 0;
         FrameOutside(painter, BandRect(best_).adjusted(-gap, -gap, gap, gap), kRed, kFrameWidth);
+        if (rival_)
+            FrameOutside(painter, BandRect(*rival_), kMagenta, kFrameWidth);
     }
 
 private:
@@ -213,7 +227,10 @@ private:
         if (!shown_)
             return {};
         const int m = 2 * kFrameWidth;
-        return QRegion(BandRect(bandAt_).adjusted(-m, -m, m, m)) + QRegion(BandRect(best_).adjusted(-m, -m, m, m));
+        QRegion region = QRegion(BandRect(bandAt_).adjusted(-m, -m, m, m)) + QRegion(BandRect(best_).adjusted(-m, -m, m, m));
+        if (rival_)
+            region += QRegion(BandRect(*rival_).adjusted(-m, -m, m, m));
+        return region;
     }
 
     QPixmap base_;
@@ -221,6 +238,7 @@ private:
     QRect area_;
     QPoint bandAt_;
     QPoint best_;
+    std::optional<QPoint> rival_;
     bool running_ = false;
     bool shown_ = false;
 };
@@ -415,6 +433,16 @@ void TfAutomatic::BuildWindow()
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 2);
     column->addWidget(counters);
+
+    // Stays in view while the user settles an ambiguous join with the tools above.
+    ambiguity_ = new QLabel(panel_);
+    ambiguity_->setObjectName(QStringLiteral("lAmbiguous"));
+    ambiguity_->setWordWrap(true);
+    ambiguity_->setFrameShape(QFrame::StyledPanel);
+    ambiguity_->setStyleSheet(QStringLiteral("color: #b00000; padding: 3px"));
+    SetTag(ambiguity_, -1); // filled translated when shown
+    ambiguity_->hide();
+    column->addWidget(ambiguity_);
 
     auto* pictures = new QGridLayout;
     pictures->setHorizontalSpacing(6);
@@ -647,17 +675,19 @@ void TfAutomatic::Redraw()
     if (!search_)
         return;
     const SelfSearch& s = *search_;
-    const uint8_t tolerance = s.settings().tolerance;
+    const tPixelTest test = s.pixelTest();
     if (s.counter() > 0) {
         if (bestDirty_) {
             CopyWindow(targetHalf_, s.bestWindow(), bestMap_);
-            PaintDisaccord(band_, targetHalf_, s.bestWindow(), tolerance, disaccordIndex_, bestMatches_);
+            PaintDisaccord(band_, targetHalf_, s.bestWindow(), test, disaccordIndex_, bestMatches_);
             bestDirty_ = false;
         }
-        PaintDisaccord(band_, targetHalf_, s.currentWindow(), tolerance, disaccordIndex_, currentMatches_);
+        PaintDisaccord(band_, targetHalf_, s.currentWindow(), test, disaccordIndex_, currentMatches_);
         const bool running = !s.paused();
         map_->ShowWindows(ToQPoint(running ? s.currentWindow() : s.bestWindow()), ToQPoint(s.bestWindow()), running);
     }
+    map_->ShowRival(s.rival() ? std::optional<QPoint>(ToQPoint(s.rival()->window)) : std::nullopt);
+    ambiguity_->setVisible(s.rival().has_value() && s.paused());
     counter_->setText(QString::number(s.counter()));
     const bool atBest = s.currentWindow() == s.bestWindow();
     hits_->setText(QString::number(atBest ? s.bestHits() : s.hits()));
@@ -739,8 +769,7 @@ void TfAutomatic::ExecuteClick()
 {
     if (!search_ || decided_)
         return;
-    search_->Pause();
-    search_->OfferResult(Settings.stitch.confirmStitch, false, false);
+    search_->ExecuteBest(Settings.stitch.confirmStitch);
     firstGridJoin_ = false;
     if (!decided_)
         UpdateButtons();
@@ -888,6 +917,20 @@ int TfAutomatic::AskOffer(const std::vector<std::string>& entries, int bestCorre
 bool TfAutomatic::ShowPreview(const SelfSearch&)
 {
     return OpenPreview();
+}
+
+// The search stays paused on its best window with the rival framed beside it; the user looks with
+// the tools, then executes, moves, joins or edits the band.
+bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
+{
+    const tRival& rival = *search.rival();
+    const QString text = Tr("Ambiguous_join_of %s with %s: another_position_matches_as_well (%d against %d hits).",
+                            {setup_.sourceName, setup_.targetName, std::to_string(rival.hits), std::to_string(search.bestHits())})
+        + QLatin1Char('\n') + Tr("Check_the_join_with Preview, Move, Join or Band, then Execute.");
+    ambiguity_->setText(text);
+    Redraw();
+    Ui().ShowMessage(this, text);
+    return false;
 }
 
 void TfAutomatic::RequestClose()

@@ -85,6 +85,7 @@ private:
     int AskOffer(const std::vector<std::string>& entries, int bestCorrelation) override;
     bool ShowPreview(const SelfSearch& search) override;
     void RequestClose() override;
+    bool AmbiguousJoin(const SelfSearch& search) override;
 
     tJoinSetup& setup_;
     const tMapList& maps_;
@@ -127,6 +128,7 @@ private:
     QLabel* hitsMax_ = nullptr;
     QLabel* correlationMax_ = nullptr;
     QLabel* allHits_ = nullptr;
+    QLabel* ambiguity_ = nullptr; // what makes the join ambiguous, while it waits for the user
     QProgressBar* progress_ = nullptr;
     Picture* bandPicture_ = nullptr;
     Picture* bestPicture_ = nullptr;

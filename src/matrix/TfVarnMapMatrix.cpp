@@ -24,6 +24,7 @@
 #include "platform/KorvathError.h"
 #include "platform/NumberField.h"
 #include "platform/UiService.h"
+#include "viewer/TfMapViewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,6 +173,12 @@ void TfVarnMapMatrix::BuildWindow()
             SelectMap(index);
     });
     connect(view_, &MatrixView::DoubleClicked, this, &TfVarnMapMatrix::DoubleClick);
+    // The view's popup menu offers the stitch too.
+    auto* popupStitch = new QAction(QStringLiteral("Stitch_maps"), this);
+    connect(popupStitch, &QAction::triggered, this, &TfVarnMapMatrix::Execute);
+    connect(stitchAction_, &QAction::changed, popupStitch, [popupStitch, this] { popupStitch->setEnabled(stitchAction_->isEnabled()); });
+    view_->addAction(popupStitch);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(view_, &MatrixView::KeyPressed, this, &TfVarnMapMatrix::SelectByKey);
     connect(view_, &MatrixView::Resized, this, [this] {
         if (!mapList_.empty())
@@ -649,6 +656,8 @@ void TfVarnMapMatrix::ShowResult()
             mapList_, resultPixelFormat, [](tSingleMap& map) { return LoadMapPicture(map, Settings.stitch.singleMaps8bit); },
             Settings.stitch.LoadNotUntil);
     }
+    // The viewer takes the result over while it shows it; it is composed anew for the next showing.
+    ShowMapViewer(this, std::move(resultMap_));
     mapsLoaded_ = false;
 }
 

@@ -1,34 +1,49 @@
 #include "app/Settings.h"
 #include "cli/BatchStitch.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/PointRect.h"
 #include "matrix/ComposeResult.h"
 
 #include "TempFolder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+
+static std::ostream& operator<<(std::ostream& out, tPoint p)
+{
+    return out << "(" << p.x << "," << p.y << ")";
+}
 
 namespace {
 
 constexpr int kTileW = 300;
 constexpr int kTileH = 200;
 
-// A large picture with detail everywhere (a join needs something to recognise) and tiles cut from it
-// at known places: about 100 pixels of overlap, with small offsets across each join.
+// A large picture and tiles cut from it at known places: about 100 pixels of overlap, with small
+// offsets across each join. By default the picture has detail everywhere (a join needs something to
+// recognise).
 struct TiledPicture {
     Bitmap picture{1000, 600, tPixelFormat::pf24bit};
     int left[3][3] = {};
     int top[3][3] = {};
 
-    TiledPicture()
+    static void Noise(TiledPicture& p)
     {
         std::mt19937 random(11);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixelColour(x, y, MakeColour(random() % 256, random() % 256, random() % 256));
+        for (int y = 0; y < p.picture.height(); ++y)
+            for (int x = 0; x < p.picture.width(); ++x)
+                p.picture.setPixelColour(x, y, MakeColour(random() % 256, random() % 256, random() % 256));
+    }
+
+    explicit TiledPicture(const std::function<void(TiledPicture&)>& paint = Noise)
+    {
         const int dx[3][3] = {{0, 196, 205}, {-4, 3, -6}, {5, -2, 4}};  // row 1: steps right; rows 2, 3: shifts
         const int dy[3][3] = {{0, 4, -3}, {103, 97, 101}, {95, 104, 99}}; // row 1: shifts; rows 2, 3: steps down
         for (int c = 0; c < 3; ++c) {
@@ -39,6 +54,7 @@ struct TiledPicture {
                 top[r][c] = top[r - 1][c] + dy[r][c];
             }
         }
+        paint(*this);
     }
 
     Bitmap Tile(int r, int c) const
@@ -63,11 +79,28 @@ protected:
         return parsed.arguments ? RunBatchStitch(*parsed.arguments, messages) : -1;
     }
 
-    void WriteTiles(const TiledPicture& picture)
+    void WriteTiles(const TiledPicture& picture, bool jpeg = false)
     {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                SaveMapImage(folder.File(std::string{char('a' + r), char('1' + c)} + ".png"), picture.Tile(r, c), 2, 2, 50);
+                SaveMapImage(folder.File(std::string{char('a' + r), char('1' + c)} + (jpeg ? ".jpg" : ".png")),
+                             picture.Tile(r, c), jpeg ? 1 : 2, 2, jpeg ? 75 : 50);
+    }
+
+    // The place of every map in the positions file, relative to map (1,1).
+    std::map<std::pair<int, int>, tPoint> Positions(const std::string& file)
+    {
+        std::map<std::pair<int, int>, tPoint> places;
+        std::istringstream json(TempFolder::Read(file));
+        std::string line;
+        int row = 0, col = 0, x = 0, y = 0;
+        while (std::getline(json, line)) {
+            const size_t at = line.find("\"x\": ");
+            if (at != std::string::npos && std::sscanf(line.c_str(), " {\"row\": %d, \"col\": %d", &row, &col) == 2
+                && std::sscanf(line.c_str() + at, "\"x\": %d, \"y\": %d", &x, &y) == 2)
+                places[{row, col}] = {x, y};
+        }
+        return places;
     }
 
     TempFolder folder;
@@ -153,4 +186,114 @@ TEST_F(BatchStitchTest, AJoinThatCannotBeDecidedAndBadInputHaveTheirExitStatus)
     EXPECT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"), "--quiet"}),
               kStitchBadInput);
     EXPECT_NE(messages.str().find("c1.png"), std::string::npos) << "the unreadable file is named: " << messages.str();
+}
+
+namespace {
+
+// Land of a halftone colour, which JPEG noise leaves one palette index, and land halfway between
+// halftone levels in every channel, whose JPEG noise scatters it over eight palette colours.
+constexpr Colour kLand = MakeColour(204, 204, 153);
+constexpr Colour kPaleLand = MakeColour(230, 229, 178);
+constexpr Colour kLake = MakeColour(153, 204, 255);
+constexpr Colour kShore = MakeColour(0, 51, 102);
+
+// A pale plain map with small lakes, none of them on the place where a band of 50 x 50 lies at its
+// usual place in any join, or within reach of the search around it: every band starts on plain fill,
+// and every overlap still has lakes elsewhere along its edge.
+void PlainWithLakes(TiledPicture& p, Colour land)
+{
+    p.picture.fill(land);
+    std::vector<tRect> clear;
+    // Beyond the search's 25 pixels lie lakes, which the band can only reach by sliding; the start
+    // window, at most 10 pixels from the true place, stays clear of them and of JPEG's 8 x 8 blocks.
+    const int reach = 30;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (r == 0 && c == 0)
+                continue;
+            // Usual band: 25 pixels from the facing edge, centred across it.
+            const int x = p.left[r][c] + (r == 0 ? 25 : kTileW / 2 - 25);
+            const int y = p.top[r][c] + (r == 0 ? kTileH / 2 - 25 : 25);
+            clear.push_back({x - reach, y - reach, x + 50 + reach, y + 50 + reach});
+        }
+    std::mt19937 random(5);
+    for (int n = 0; n < 600; ++n) {
+        const int radius = 6 + static_cast<int>(random() % 9);
+        const int cx = radius + static_cast<int>(random() % (p.picture.width() - 2 * radius));
+        const int cy = radius + static_cast<int>(random() % (p.picture.height() - 2 * radius));
+        const tRect box{cx - radius, cy - radius, cx + radius + 1, cy + radius + 1};
+        if (std::any_of(clear.begin(), clear.end(), [&](const tRect& k) {
+                return box.left < k.right && k.left < box.right && box.top < k.bottom && k.top < box.bottom;
+            }))
+            continue;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d <= radius * radius)
+                    p.picture.setPixelColour(x, y, d >= (radius - 2) * (radius - 2) ? kShore : kLake);
+            }
+    }
+}
+
+} // namespace
+
+TEST_F(BatchStitchTest, PlainBandsOfJpegTilesFindDetailAndJoinExactly)
+{
+    const TiledPicture picture([](TiledPicture& p) { PlainWithLakes(p, kPaleLand); });
+    WriteTiles(picture, true);
+    const std::string positions = folder.File("positions.json");
+    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"),
+                   "--positions", positions, "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    const auto places = Positions(positions);
+    ASSERT_EQ(places.size(), 9u);
+    for (const auto& [cell, place] : places) {
+        const auto [r, c] = cell;
+        EXPECT_EQ(place, (tPoint{picture.left[r - 1][c - 1] - picture.left[0][0], picture.top[r - 1][c - 1] - picture.top[0][0]}))
+            << "map " << r << "," << c;
+    }
+    EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
+}
+
+TEST_F(BatchStitchTest, EverythingOffChoosesThePositionsOfTheSearchAsItWas)
+{
+    // Every band lies on plain fill, so every window ties and the search keeps its start window: the
+    // expected 100 pixels of overlap, straight across. The true places are 3 to 5 pixels away.
+    const TiledPicture picture([](TiledPicture& p) { PlainWithLakes(p, kLand); });
+    WriteTiles(picture, true);
+    const std::string positions = folder.File("positions.json");
+    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "--set", "stitch.checkAmbiguity=0",
+                   "--set", "stitch.bandOnDetail=0", "--set", "stitch.noiseTolerant=0", "-o", folder.File("r.png"),
+                   "--positions", positions, "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    const auto places = Positions(positions);
+    ASSERT_EQ(places.size(), 9u);
+    for (const auto& [cell, place] : places)
+        EXPECT_EQ(place, (tPoint{(cell.second - 1) * (kTileW - 100), (cell.first - 1) * (kTileH - 100)}))
+            << "map " << cell.first << "," << cell.second;
+}
+
+TEST_F(BatchStitchTest, AnAmbiguousJoinStopsTheRunUnlessAccepted)
+{
+    // Nothing but plain fill: the first join already matches everywhere.
+    const TiledPicture picture([](TiledPicture& p) { p.picture.fill(kLand); });
+    WriteTiles(picture, true);
+    EXPECT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"), "--quiet"}),
+              kStitchJoinFailed);
+    EXPECT_NE(messages.str().find("the join of a2 to a1 is ambiguous"), std::string::npos) << messages.str();
+    EXPECT_NE(messages.str().find("--accept-ambiguous"), std::string::npos) << messages.str();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("r.png")));
+
+    messages.str("");
+    EXPECT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "--accept-ambiguous", "-o",
+                   folder.File("r.png"), "--quiet"}),
+              kStitchDone);
+    const std::string said = messages.str();
+    int warnings = 0;
+    for (size_t at = said.find("ambiguous join accepted: "); at != std::string::npos; at = said.find("ambiguous join accepted: ", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 8) << "every join is named, even with --quiet:\n" << said;
+    EXPECT_NE(said.find("ambiguous join accepted: b3 to a3"), std::string::npos) << said;
 }

@@ -8,7 +8,8 @@ TEST(StitchArguments, AFullCommandLine)
     const tParsedArguments parsed = ParseStitchArguments({"/maps/a1.jpg", "--rows", "3", "--cols", "4", "--sequence", "columns",
                                                           "--order", "a1", "--settings", "k.ini", "--set", "stitch.overlap=4",
                                                           "--set", "stitch.spreadingTolerance=3", "--pixel-format", "24", "-o",
-                                                          "out.png", "--quality", "80", "--positions", "p.json", "--quiet"});
+                                                          "out.png", "--quality", "80", "--positions", "p.json", "--quiet",
+                                                          "--accept-ambiguous"});
     ASSERT_TRUE(parsed.arguments) << parsed.error;
     const tStitchArguments& a = *parsed.arguments;
     EXPECT_EQ(a.firstFile, "/maps/a1.jpg");
@@ -25,6 +26,8 @@ TEST(StitchArguments, AFullCommandLine)
     EXPECT_EQ(a.quality, 80);
     EXPECT_EQ(a.positionsFile, "p.json");
     EXPECT_TRUE(a.quiet);
+    EXPECT_TRUE(a.acceptAmbiguous);
+    EXPECT_FALSE(ParseStitchArguments({"a.jpg", "--rows", "1", "--cols", "2", "-o", "r.png"}).arguments->acceptAmbiguous);
 }
 
 TEST(StitchArguments, BadCommandLinesSayWhatIsWrong)

@@ -19,7 +19,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
     // Filling twice must start afresh rather than append.
     FillDictionary();
     const auto& dictionary = Dictionary();
-    ASSERT_EQ(dictionary.size(), 499u);
+    ASSERT_EQ(dictionary.size(), 506u);
 
     struct Expected {
         size_t index;
@@ -44,6 +44,8 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
         {387, "Settings", "Optionen"},
         {388, "_Settings_", "Optionen"},
         {498, "zero", "null"},
+        {499, "Ambiguous_join_of", "Mehrdeutige Verbindung von"},
+        {505, "Pixel_comparison_tolerant_of_JPEG_noise", "Pixelvergleich tolerant gegenüber JPEG-Rauschen"},
     };
     for (const Expected& e : spots) {
         SCOPED_TRACE(e.index);

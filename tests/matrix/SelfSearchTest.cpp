@@ -314,3 +314,205 @@ TEST(SelfSearchChart, ColoursByTensAndRedForAFullMatch)
     EXPECT_EQ(ChartColour(59), 0x888888u);
     EXPECT_EQ(ChartColour(99), 0x000000u);
 }
+
+TEST(Correlation, NearColoursMatchAcrossOneCubeStep)
+{
+    const auto cube = [](int r, int g, int b) { return static_cast<uint8_t>(36 * r + 6 * g + b); };
+    const uint8_t white = 0 + cube(5, 5, 5), grey249 = 216, black = 0, grey6 = 255;
+    const struct {
+        const char* name;
+        uint8_t a, b;
+        tPixelTest test;
+        bool match;
+    } cases[] = {
+        {"one level in one channel", cube(2, 1, 0), cube(3, 1, 0), {0, true}, true},
+        {"one level in every channel", cube(2, 1, 0), cube(3, 2, 1), {0, true}, true},
+        {"two levels in one channel", cube(2, 1, 0), cube(4, 1, 0), {0, true}, false},
+        {"the lightest grey and white", grey249, white, {0, true}, true},
+        {"the darkest grey and black", grey6, black, {0, true}, true},
+        {"one level, by index only", cube(2, 1, 0), cube(3, 1, 0), {0, false}, false},
+        // Neighbouring indices across a cube row are far apart in colour: blue 255 and green 51.
+        {"next index, far colour", cube(0, 0, 5), cube(0, 1, 0), {0, true}, false},
+        {"the tolerance still counts", cube(0, 0, 5), cube(0, 1, 0), {1, true}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PixelsMatch(c.a, c.b, c.test), c.match) << c.name;
+        EXPECT_EQ(PixelsMatch(c.b, c.a, c.test), c.match) << c.name << ", the other way round";
+        EXPECT_EQ(MatchTable(c.test)[size_t{c.a} * 256 + c.b] != 0, c.match) << c.name;
+    }
+}
+
+TEST(Correlation, FastNearCountEqualsAPlainCount)
+{
+    // All 256 indices, so greys meet cube colours; windows partly outside the target half.
+    std::mt19937 random(12);
+    Bitmap target(97, 61, tPixelFormat::pf8bit);
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            target.row(y)[x] = static_cast<uint8_t>(random());
+    const tColourPlanes targetPlanes = ColourPlanesOf(target);
+    for (const int bandWidth : {5, 16, 33, 50}) {
+        Bitmap band(bandWidth, 17, tPixelFormat::pf8bit);
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                band.row(y)[x] = static_cast<uint8_t>(random());
+        const tColourPlanes bandPlanes = ColourPlanesOf(band);
+        for (const uint8_t tolerance : {uint8_t(0), uint8_t(1), uint8_t(40)})
+            for (const tPoint window : {tPoint{0, 0}, tPoint{70, 50}, tPoint{-5, 3}, tPoint{20, -10}, tPoint{90, 1}}) {
+                int plain = 0;
+                for (int r = 0; r < band.height(); ++r)
+                    for (int i = 0; i < band.width(); ++i) {
+                        const int x = window.x + i, y = window.y + r;
+                        if (x >= 0 && y >= 0 && x < target.width() && y < target.height())
+                            plain += PixelsMatch(band.row(r)[i], target.row(y)[x], {tolerance, true});
+                    }
+                EXPECT_EQ(CountNearHits(band, bandPlanes, target, targetPlanes, window, tolerance), plain)
+                    << "width " << bandWidth << ", tolerance " << int(tolerance) << " at " << window.x << "," << window.y;
+            }
+    }
+}
+
+namespace {
+
+// Also answers the ambiguity question, and records it.
+struct AmbiguityHost : RecordingHost {
+    bool takeAmbiguous = false;
+    int ambiguities = 0;
+    bool AmbiguousJoin(const SelfSearch&) override
+    {
+        ++ambiguities;
+        return takeAmbiguous;
+    }
+};
+
+// Noise with a 50 x 50 copy of `band` at (20, 20), and a second copy at `rival` with its first
+// `spoiled` pixels changed (none when spoiled < 0).
+struct AmbiguousTarget {
+    Bitmap target = Noise(140, 110, 21);
+    Bitmap band = Cut(target, 20, 20, 50, 50);
+
+    AmbiguousTarget(tPoint rival, int spoiled)
+    {
+        if (spoiled < 0)
+            return;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                target.row(rival.y + y)[rival.x + x] = y * 50 + x < spoiled ? uint8_t(250) : band.row(y)[x];
+    }
+};
+
+tSearchSettings Checking()
+{
+    tSearchSettings settings;
+    settings.tolerance = 0;
+    settings.checkAmbiguity = true;
+    return settings;
+}
+
+} // namespace
+
+TEST(SelfSearchAmbiguity, ARivalFarFromTheBestWithinTheMarginHoldsTheJoin)
+{
+    // The area's windows: top-left corners 10..80 x 10..50; the true copy is at (20, 20). A 50 x 50
+    // band gives a margin of 10 pixels.
+    ASSERT_EQ(AmbiguityMargin(2500), 10);
+    const struct {
+        const char* name;
+        tPoint rival;
+        int spoiled;
+        bool ambiguous;
+    } cases[] = {
+        {"no rival", {0, 0}, -1, false},
+        {"an equal copy far away", {75, 45}, 0, true},
+        {"a copy short of the margin", {75, 45}, 10, true},
+        {"a copy just beyond the margin", {75, 45}, 11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AmbiguousTarget fixture(c.rival, c.spoiled);
+        AmbiguityHost host;
+        SelfSearch search(fixture.target, fixture.band, Area(35, 105, 35, 75, {40, 30}), Checking(), host);
+        search.RunSearch(false);
+        EXPECT_EQ(search.accepted(), !c.ambiguous);
+        EXPECT_EQ(host.ambiguities, c.ambiguous ? 1 : 0);
+        ASSERT_EQ(search.rival().has_value(), c.ambiguous);
+        if (c.ambiguous) {
+            EXPECT_TRUE(search.paused());
+            EXPECT_FALSE(search.done());
+            EXPECT_EQ(search.rival()->window, c.rival);
+            EXPECT_EQ(search.rival()->hits, 2500 - c.spoiled);
+            EXPECT_EQ(search.bestWindow(), (tPoint{20, 20}));
+        }
+    }
+}
+
+TEST(SelfSearchAmbiguity, TiesWithinTwoPixelsAreNeighboursNotRivals)
+{
+    // Stripes two pixels apart on a patch of 12 x 8 pixels in noise: the 10 x 8 band matches wholly
+    // at x = 30 and x = 32 (a neighbour of either), at most 80 % elsewhere.
+    Bitmap target = Noise(80, 40, 22);
+    for (int y = 15; y < 23; ++y)
+        for (int x = 30; x < 42; ++x)
+            target.row(y)[x] = x % 2 ? 200 : 100;
+    const Bitmap band = Cut(target, 30, 15, 10, 8);
+    AmbiguityHost host;
+    SelfSearch search(target, band, Area(25, 55, 15, 25, {31, 15}), Checking(), host);
+    search.RunSearch(false);
+    EXPECT_TRUE(search.accepted());
+    EXPECT_EQ(host.ambiguities, 0);
+}
+
+TEST(SelfSearchAmbiguity, APlainBandIsHeldUntilTheUserOrTheHostTakesIt)
+{
+    // A plain band on a plain target: every window ties, and the start window, examined first, wins.
+    const Bitmap target = Filled(80, 60, 5);
+    const Bitmap band = Filled(10, 8, 5);
+    const tSearchArea area = Area(10, 60, 10, 45, {25, 26});
+    for (const uint8_t continueSearch : {uint8_t(0), uint8_t(2)}) {
+        SCOPED_TRACE(int(continueSearch));
+        tSearchSettings settings = Checking();
+        settings.continueSearch = continueSearch;
+        AmbiguityHost held;
+        SelfSearch search(target, band, area, settings, held);
+        search.RunSearch(false);
+        EXPECT_FALSE(search.accepted());
+        EXPECT_TRUE(search.paused());
+        EXPECT_EQ(search.exhausted(), continueSearch == 0) << "stitch at once stops at the first window";
+        ASSERT_TRUE(search.rival());
+        EXPECT_EQ(search.rival()->hits, search.bestHits());
+        // "Execute" after the report takes the best knowingly, without a second report.
+        search.ExecuteBest(false);
+        EXPECT_TRUE(search.accepted());
+        EXPECT_EQ(search.resultWindow(), (tPoint{25, 26}));
+        EXPECT_EQ(held.ambiguities, 1);
+
+        AmbiguityHost taking;
+        taking.takeAmbiguous = true;
+        SelfSearch batch(target, band, area, settings, taking);
+        batch.RunSearch(false);
+        EXPECT_TRUE(batch.accepted()) << "a host may take the best all the same";
+        EXPECT_TRUE(batch.rival()) << "and can still tell what made it ambiguous";
+    }
+    // The check off: the start window is accepted as the search always did.
+    AmbiguityHost host;
+    SelfSearch faithful(target, band, area, tSearchSettings{}, host);
+    faithful.RunSearch(false);
+    EXPECT_TRUE(faithful.accepted());
+    EXPECT_EQ(faithful.resultWindow(), (tPoint{25, 26}));
+    EXPECT_EQ(host.ambiguities, 0);
+}
+
+TEST(SelfSearchAmbiguity, ExecuteBeforeAnyReportStillChecks)
+{
+    // Paused at once by one-step mode: the first "Execute" reports, the second accepts.
+    const Bitmap target = Filled(40, 40, 9);
+    const Bitmap band = Filled(6, 6, 9);
+    AmbiguityHost host;
+    SelfSearch search(target, band, Area(5, 30, 5, 30, {10, 10}), Checking(), host);
+    search.RunSearch(true);
+    search.ExecuteBest(false);
+    EXPECT_FALSE(search.accepted());
+    EXPECT_EQ(host.ambiguities, 1);
+    search.ExecuteBest(false);
+    EXPECT_TRUE(search.accepted());
+}

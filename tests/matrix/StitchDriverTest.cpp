@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
+
+static std::ostream& operator<<(std::ostream& out, tPoint p)
+{
+    return out << "(" << p.x << "," << p.y << ")";
+}
 
 namespace {
 
@@ -19,6 +25,8 @@ struct ScriptedStitchHost : tStitchHost {
     int algorithmQuestions = 0;
     int nextQuestions = 0;
     std::vector<bool> joinPointsNow;
+    std::vector<tPoint> bands; // band's top-left corner in the source map, join by join
+    std::vector<std::string> names;
 
     uint8_t ChooseAlgorithm(int32_t) override
     {
@@ -34,6 +42,8 @@ struct ScriptedStitchHost : tStitchHost {
     {
         joins.push_back(source.name + "->" + target.name);
         joinPointsNow.push_back(setup.joinPointsNow);
+        bands.push_back({setup.bandLeft, setup.bandTop});
+        names.push_back(setup.sourceName + "/" + setup.targetName);
         setup.accepted = static_cast<int>(joins.size()) - 1 != breakAtJoin;
         // The band found exactly at the start window: the expected placement.
         setup.resultWindow = setup.startWindow;
@@ -91,6 +101,40 @@ TEST_F(StitchDriverTest, JoinOrderAndPositionsAlongTheChains)
         EXPECT_EQ(map.y, expected.at(map.name).second) << map.name;
         EXPECT_TRUE(map.stitched);
         EXPECT_EQ(map.correlation, map.name == "a1" ? 100 : 97);
+    }
+}
+
+TEST_F(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
+{
+    // Black maps with a checkered corner at the top left: rows 20..49 of columns 0..99 and columns
+    // 20..49 of rows 0..59. The usual bands, (25, 75) for a join to the left and
+    // (125, 25) for one upwards, lie on black; the search reaches 25 pixels either way, so the bands
+    // slide to the first line that keeps it inside the target half: row 25, column 25.
+    const struct {
+        bool bandOnDetail;
+        tPoint horizontalBand, verticalBand;
+    } cases[] = {{false, {25, 75}, {125, 25}}, {true, {25, 25}, {25, 25}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bandOnDetail);
+        Settings.stitch.bandOnDetail = c.bandOnDetail;
+        tMapList maps = Matrix(2, 2, 300, 200);
+        for (tSingleMap& map : maps.maps)
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (((y >= 20 && y < 50 && x < 100) || (x >= 20 && x < 50 && y < 60)) && (x + y) % 2)
+                        map.bitmap->setPixelColour(x, y, MakeColour(255, 255, 255));
+        tStitchState state;
+        ScriptedStitchHost host;
+        StitchDriver driver(maps, state, host, false);
+        EXPECT_TRUE(driver.StartStitch());
+        ASSERT_EQ(host.bands.size(), 3u);
+        EXPECT_EQ(host.bands[0], c.horizontalBand) << "a2 to a1";
+        EXPECT_EQ(host.bands[1], c.verticalBand) << "b1 to a1";
+        EXPECT_EQ(host.names[0], "a2/a1");
+        // Found at the start window: the same places either way.
+        const std::map<std::string, std::pair<int, int>> expected = {{"a1", {0, 0}}, {"a2", {200, 0}}, {"b1", {0, 100}}, {"b2", {200, 100}}};
+        for (const tSingleMap& map : maps.maps)
+            EXPECT_EQ(std::make_pair(map.x, map.y), expected.at(map.name)) << map.name;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ModalDriver.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -316,7 +317,13 @@ TEST_F(SelfSearchWindowTest, KeysActOnThePausedSearch)
     EXPECT_EQ(window.search()->counter(), 1 + 2601);
     EXPECT_TRUE(Paused(window));
 
-    QTest::keyClick(&window, Qt::Key_Return); // "Execute": the best as it stands
+    // "Execute": the band is found nowhere, so its best window is a guess that another one matches
+    // about as well; the first Return reports that, the second takes the best as it stands.
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(ui.asked().size(), 2);
+    EXPECT_TRUE(ui.asked()[1].startsWith("message: " + English("Ambiguous_join_of"))) << ui.asked()[1].toStdString();
+    QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(setup.accepted);
     EXPECT_EQ(setup.resultWindow, window.search()->bestWindow());
@@ -385,3 +392,41 @@ TEST_F(SelfSearchWindowTest, PanelWidthAndScrollPosition)
 }
 
 } // namespace
+
+TEST_F(SelfSearchWindowTest, AnAmbiguousJoinPausesWithTheToolsAndSaysWhichMaps)
+{
+    // Plain maps: every window matches, so the best one is a guess.
+    Settings.stitch.continueSearch = 0;
+    Settings.application.language = kGerman;
+    MakeJoin({120, 60}, false);
+    Bitmap plain(200, 160, tPixelFormat::pf24bit);
+    plain.fill(MakeColour(204, 204, 153));
+    setup.targetHalf = std::make_unique<Bitmap>(plain);
+    source = Bitmap(300, 160, tPixelFormat::pf24bit);
+    source.fill(MakeColour(204, 204, 153));
+    setup.sourceName = "b1";
+    setup.targetName = "a1";
+    TfAutomatic window(nullptr, setup, maps);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return Paused(window); }));
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(setup.accepted);
+    ASSERT_EQ(ui.asked().size(), 1);
+    const QString message = ui.asked()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("message: Mehrdeutige Verbindung von b1 mit a1:"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Vorschau, Verschieben, Verbinden oder Streifen"))) << message.toStdString();
+    auto* label = window.findChild<QLabel*>("lAmbiguous");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisibleTo(&window));
+    EXPECT_EQ("message: " + label->text(), message);
+    for (const char* tool : {"sbPreview", "sbMoveMap", "sbJoinMaps", "sbAdjustBandArea"})
+        EXPECT_TRUE(window.findChild<QWidget*>(tool)->isVisibleTo(&window)) << tool;
+
+    // "Execute" now takes the best knowingly.
+    Click(window, "bbExecute");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ(setup.resultWindow, setup.startWindow);
+    EXPECT_EQ(ui.asked().size(), 1) << "reported once";
+}

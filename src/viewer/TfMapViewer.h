@@ -1,0 +1,93 @@
+#pragma once
+// The map viewer: shows a composed result map in the map view gmMap, zooms and pans it, reads the
+// image pixel and, when the map is calibrated, latitude and longitude under the mouse, marks the
+// calibration points and saves the map. Always shown modally and released when it closes.
+
+#include "imaging/Bitmap.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QWidget;
+class RadioGroup;
+class TGeoMap;
+
+class TfMapViewer : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfMapViewer(QWidget* parent = nullptr);
+    ~TfMapViewer() override;
+
+    // The view the caller gives the map and the calibration points before showing the window.
+    TGeoMap* gmMap() const { return gmMap_; }
+
+    // Zooms to the magnification keeping the image pixel at the view's centre; a change that would not
+    // change the shown percentage is left undone. Always writes the percentage into the status bar.
+    void ZoomTo(double magnification);
+    // Shows, hides and sets the scroll bars from the view's magnification and offsets.
+    void SyncScrollBars();
+
+    // The status bar: 0 "X=", 1 "Y=", 2 longitude, 3 latitude, 4 magnification, 5 free text.
+    QString StatusText(int panel) const;
+
+    void reject() override; // Esc asks like "Close"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildMapArea();
+    QWidget* BuildNavigation();
+    void BuildStatusBar(QStatusBar* statusBar);
+    void Activated();
+    void SetSaveLines(bool calibrated);
+    void ShowMagnification();
+    void KeepZoomItemIf(int percent);
+    void ZoomItemClicked(int index);
+    void MouseActionClicked(int index);
+    void MapMouseMove(QPoint at);
+    void ClearReadOut();
+    void Scrolled();
+    void FitIfFitting();
+    bool MapWheel(class QWheelEvent* event);
+    void SaveClick();
+    void AdjustMapClick();
+    void CalibrateClick();
+
+    QWidget* pMap_ = nullptr; // the map area: the view and its bars
+    TGeoMap* gmMap_ = nullptr;
+    QScrollBar* sbHor_ = nullptr;
+    QScrollBar* sbVer_ = nullptr;
+    QWidget* pVer_ = nullptr;
+    QWidget* pVerHor_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QLabel* saveLines_[3] = {};
+    QPushButton* save_ = nullptr;
+    QPushButton* adjustMap_ = nullptr;
+    QPushButton* calibrate_ = nullptr;
+    QWidget* pShowCalib_ = nullptr;
+    QCheckBox* showCalib_ = nullptr;
+    QPushButton* plus_ = nullptr;
+    QPushButton* minus_ = nullptr;
+    RadioGroup* zoom_ = nullptr;
+    RadioGroup* mouseAction_ = nullptr;
+    QLabel* status_[6] = {};
+
+    int barBreadth_ = 0; // control pixels
+    bool shownOnce_ = false;
+    bool syncing_ = false; // the bars are being set from the view: their signals are not scrolls
+    // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
+    int zoomItemPercent_ = -1;
+    int wheelZoomRest_ = 0; // Ctrl+wheel: the part of a notch not yet zoomed
+};
+
+// Shows a result map: creates the viewer, hands it the map (taken over, not copied) and, when the
+// calibration is available, every calibration point not yet given to a view, runs it modally and
+// releases it. A map the view refuses (too many pixels) throws KorvathError before anything shows.
+void ShowMapViewer(QWidget* parent, Bitmap&& map);

@@ -1,0 +1,77 @@
+#pragma once
+// The map save dialog: writes the shown map as bmp, jpg, png or tiff in the chosen pixel format and
+// quality, under the name and in the folder the user chose, and beside it the calibration files of
+// the formats ticked (offered only while the map is calibrated). All files of one save appear
+// together or not at all; existing files are replaced only after the user agreed.
+//
+// Initial choices. The settings hold two sets of saving preferences: those of the Google Earth
+// capture ("Plus") and those of stitching. A capture (activeTask is the Google Earth task) starts
+// with plus.graphicFormat, plus.pixelIx and plus.compressionQuality; every other map with
+// stitch.graphicFormat (the single maps' type; "all files" shows jpg), stitch.stitchedMapPixelIx
+// (the result's pixel format) and stitch.compressionQuality. When the map is calibrated and
+// plus.saveCalibration is set, the box of plus.calibFormat is ticked. The folder is
+// files.stitchedMapsDirectory while it exists, else the single maps' folder, else the home folder;
+// the name is the map name without folder and image extension. Only the folder is written back
+// (after a successful save); the other choices are preferences edited in the settings dialog.
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class Bitmap;
+class LabeledEdit;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QToolButton;
+class RadioGroup;
+
+class TfVarnSave : public QDialog {
+    Q_OBJECT
+public:
+    TfVarnSave(const Bitmap& map, const std::string& mapName, QWidget* parent = nullptr);
+
+    // The image file written by "Save", empty until then.
+    const std::string& savedFile() const { return savedFile_; }
+
+private:
+    void FormCreate();
+    void LoadInitialChoices(const std::string& mapName);
+    void FillCalibrationList();
+    void Translate();
+
+    void rgFileFormatClick();
+    void tbCompressionChange();
+    void sbDirectoryClick();
+    void sbSaveClick();
+
+    int FileFormat() const;
+    std::vector<int> TickedCalibrationFormats() const;
+
+    const Bitmap& map_;
+    std::string savedFile_;
+
+    RadioGroup* rgFileFormat_ = nullptr;
+    RadioGroup* rgPixelFormat_ = nullptr;
+    QGroupBox* gbCompr_ = nullptr;
+    QSlider* tbCompression_ = nullptr;
+    QLabel* stCompression_ = nullptr;
+    LabeledEdit* leFile_ = nullptr;
+    QLabel* stExt_ = nullptr;
+    LabeledEdit* leDir_ = nullptr;
+    QToolButton* sbDirectory_ = nullptr;
+    QGroupBox* gbCal_ = nullptr;
+    std::array<QCheckBox*, 8> cbCal_{};
+    QLabel* stNotCalibrated_ = nullptr;
+    QTableWidget* lvCal_ = nullptr;
+    QPushButton* sbSave_ = nullptr;
+    QPushButton* bbBreak_ = nullptr;
+};
+
+// Opens the dialog modally for the shown map; true when the map was written.
+bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName);
