@@ -144,7 +144,7 @@ QWidget* TfVarnSettings::FolderRow(const QString& caption, const char* name, std
     layout->addWidget(button, 1, 1);
     if (setting) {
         bindings_.push_back({[=] { field->setText(Folder(*setting)); }, [=] { *setting = field->text().toStdString(); }});
-        connect(button, &QToolButton::clicked, this, [=] { ChooseFolder(field, setting); });
+        connect(button, &QToolButton::clicked, this, [this, field, setting] { ChooseFolder(field, setting); });
     }
     return box;
 }

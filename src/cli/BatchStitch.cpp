@@ -129,13 +129,6 @@ private:
     bool bar_;
 };
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The settings: the file given (or the defaults) with the --set overrides applied.
 bool ApplySettings(const tStitchArguments& a, std::ostream& err)
 {

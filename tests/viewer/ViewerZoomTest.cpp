@@ -60,8 +60,9 @@ TEST(ViewerZoom, FitShowsTheWholeMap)
     for (const auto& c : cases) {
         const auto fit = FitMagnification(c.viewW, c.viewH, c.mapW, c.mapH);
         ASSERT_EQ(fit.has_value(), c.fit.has_value()) << c.name;
-        if (fit)
+        if (fit) {
             EXPECT_DOUBLE_EQ(*fit, *c.fit) << c.name;
+        }
     }
 }
 
