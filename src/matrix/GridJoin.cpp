@@ -60,23 +60,14 @@ tBandPlacement PlaceGridBand(tPoint direction, tBandExtents extents, int32_t gri
 bool PrepareGridJoin(tJoinSetup& setup, const tMapList& maps, int row, int col, const tGridJoinValues& grid,
                      const tMapExtentOf& extentOf)
 {
-    const tSingleMap* source = MatrixMapAt(maps, row, col);
-    const tSingleMap* target = JoinTarget(maps, row, col);
-    if (!source || !target)
-        return false;
-    const tMapExtent sourceExtent = extentOf(*source), targetExtent = extentOf(*target);
-    if (sourceExtent.width <= 0 || sourceExtent.height <= 0 || targetExtent.width <= 0 || targetExtent.height <= 0)
+    tMapExtent sourceExtent, targetExtent;
+    if (!JoinExtents(maps, row, col, extentOf, sourceExtent, targetExtent))
         return false;
     const bool first = IsFirstGridJoin(row, col);
     const tBandExtents extents = GridBandExtents(grid, first);
-    setup.direction = JoinDirection(row);
-    setup.targetHalfRect = TargetHalfRect(setup.direction, targetExtent);
     const int32_t overlap = GridOverlap(maps, row, col, grid, extentOf);
-    const tBandPlacement placement = PlaceGridBand(setup.direction, extents, overlap, sourceExtent, targetExtent);
-    setup.bandLeft = placement.bandLeft;
-    setup.bandTop = placement.bandTop;
-    setup.startWindow = placement.startWindow;
-    SetBandSize(setup, extents);
+    SetJoinGeometry(setup, row, targetExtent, PlaceGridBand(JoinDirection(row), extents, overlap, sourceExtent, targetExtent),
+                    extents);
     setup.gridStitch = true;
     setup.firstGridJoin = first;
     return true;

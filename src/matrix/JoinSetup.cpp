@@ -140,25 +140,38 @@ const tSingleMap* JoinTarget(const tMapList& maps, int row, int col)
     return row > 1 ? MatrixMapAt(maps, row - 1, col) : nullptr;
 }
 
-bool PrepareMatrixJoin(tJoinSetup& setup, const tMapList& maps, int row, int col, const tMatrixJoinSettings& settings,
-                       const tMapExtentOf& extentOf)
+bool JoinExtents(const tMapList& maps, int row, int col, const tMapExtentOf& extentOf, tMapExtent& source,
+                 tMapExtent& target)
 {
-    const tSingleMap* source = MatrixMapAt(maps, row, col);
-    const tSingleMap* target = JoinTarget(maps, row, col);
-    if (!source || !target)
+    const tSingleMap* sourceMap = MatrixMapAt(maps, row, col);
+    const tSingleMap* targetMap = JoinTarget(maps, row, col);
+    if (!sourceMap || !targetMap)
         return false;
-    const tMapExtent sourceExtent = extentOf(*source), targetExtent = extentOf(*target);
-    if (!KnownExtent(sourceExtent) || !KnownExtent(targetExtent))
-        return false;
-    const tBandExtents extents{settings.searchBandAlong, settings.searchBandAcross};
-    const int32_t m = ExpectedOverlap(maps, row, col, settings.horizontalOverlap, settings.verticalOverlap, extentOf);
+    source = extentOf(*sourceMap);
+    target = extentOf(*targetMap);
+    return KnownExtent(source) && KnownExtent(target);
+}
+
+void SetJoinGeometry(tJoinSetup& setup, int row, tMapExtent target, const tBandPlacement& placement, tBandExtents extents)
+{
     setup.direction = JoinDirection(row);
-    setup.targetHalfRect = TargetHalfRect(setup.direction, targetExtent);
-    const tBandPlacement placement = PlaceMatrixBand(setup.direction, extents, m, sourceExtent, targetExtent);
+    setup.targetHalfRect = TargetHalfRect(setup.direction, target);
     setup.bandLeft = placement.bandLeft;
     setup.bandTop = placement.bandTop;
     setup.startWindow = placement.startWindow;
     SetBandSize(setup, extents);
+}
+
+bool PrepareMatrixJoin(tJoinSetup& setup, const tMapList& maps, int row, int col, const tMatrixJoinSettings& settings,
+                       const tMapExtentOf& extentOf)
+{
+    tMapExtent sourceExtent, targetExtent;
+    if (!JoinExtents(maps, row, col, extentOf, sourceExtent, targetExtent))
+        return false;
+    const tBandExtents extents{settings.searchBandAlong, settings.searchBandAcross};
+    const int32_t m = ExpectedOverlap(maps, row, col, settings.horizontalOverlap, settings.verticalOverlap, extentOf);
+    SetJoinGeometry(setup, row, targetExtent, PlaceMatrixBand(JoinDirection(row), extents, m, sourceExtent, targetExtent),
+                    extents);
     setup.gridStitch = false;
     setup.firstGridJoin = false;
     return true;

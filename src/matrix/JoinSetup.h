@@ -113,6 +113,13 @@ int32_t ExpectedOverlap(const tMapList& maps, int row, int col, int32_t horizont
 bool MeasuredOverlap(const tSingleMap* earlier, const tSingleMap* later, bool horizontal, const tMapExtentOf& extentOf,
                      int32_t& overlap);
 
+// The sizes of map (row, col) and of the map it is joined to. False for map (1,1), a position outside
+// the matrix, or a size that is not known.
+bool JoinExtents(const tMapList& maps, int row, int col, const tMapExtentOf& extentOf, tMapExtent& source,
+                 tMapExtent& target);
+// Sets direction, target half, band position and size and start window of the join of a map in `row`.
+void SetJoinGeometry(tJoinSetup& setup, int row, tMapExtent target, const tBandPlacement& placement, tBandExtents extents);
+
 // The driver's settings for a map-matrix join.
 struct tMatrixJoinSettings {
     int32_t searchBandAlong = 50;
