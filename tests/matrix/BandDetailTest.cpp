@@ -157,3 +157,47 @@ TEST(BandDetail, ABandThatDoesNotFitStaysWhereTheGeometryPutIt)
     join.setup.sourceMap = nullptr;
     EXPECT_EQ(SlideBandOntoDetail(join.setup, NearTest(), 2).shift, 0);
 }
+
+TEST(BandDetail, ABandThatFindsTooLittleDetailAnywhereGrowsUntilItHoldsEnough)
+{
+    // Checkered patches of 7 x 7 pixels, 49 changes each way: one in a band of 50 x 50 is 19 per
+    // thousand, below the threshold. Two of them, 80 lines apart across the join, fit no band of 50
+    // lines but one of 100: the first growth step (57 along, 100 across), whose first line may run
+    // from 25 to 35 and is preferred at 30, where its centre stays and which holds both patches. A
+    // band of 50 holds the lone patch from line 25 to 29 (29 is nearest to its usual line, 55).
+    const struct {
+        const char* name;
+        bool secondPatch;
+        int along, across, shift;
+    } cases[] = {
+        { "two patches far apart", true, 57, 100, -25 },
+        { "one patch is all there is", false, 50, 50, -26 }, // too few changes to grow for: slides to it
+    };
+    for (const tPoint direction : { kHorizontalJoin, kVerticalJoin }) {
+        const bool horizontal = IsHorizontalJoin(direction);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (horizontal ? ", horizontal" : ", vertical"));
+            Join join(direction, [&](int x, int y) {
+                const int along = horizontal ? x : y, across = horizontal ? y : x;
+                return along >= 40 && along < 47
+                    && ((across >= 30 && across < 37) || (c.secondPatch && across >= 110 && across < 117));
+            });
+            const tPoint placeBefore = ExpectedPlace(join.setup);
+            const tBandSlide slide = SlideBandOntoDetail(join.setup, NearTest(), 2);
+            const int alongFirst = horizontal ? join.setup.bandLeft : join.setup.bandTop;
+            const int acrossFirst = horizontal ? join.setup.bandTop : join.setup.bandLeft;
+            const int alongExtent = horizontal ? join.setup.bandWidth : join.setup.bandHeight;
+            const int acrossExtent = horizontal ? join.setup.bandHeight : join.setup.bandWidth;
+            EXPECT_EQ(alongExtent, c.along);
+            EXPECT_EQ(acrossExtent, c.across);
+            EXPECT_EQ(slide.grownAlong, c.along - 50);
+            EXPECT_EQ(slide.grownAcross, c.across - 50);
+            EXPECT_EQ(slide.shift, c.shift);
+            EXPECT_EQ(acrossFirst, 55 + c.shift);
+            EXPECT_EQ(alongFirst, (100 - c.along) / 2) << "the centre along the join stays";
+            EXPECT_LE(acrossFirst, 30);
+            EXPECT_GE(acrossFirst + acrossExtent, c.secondPatch ? 117 : 37) << "every patch lies in the band";
+            EXPECT_EQ(ExpectedPlace(join.setup), placeBefore) << "the expected placement stays";
+        }
+    }
+}
