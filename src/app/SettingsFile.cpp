@@ -2,6 +2,7 @@
 
 #include "app/ColorText.h"
 #include "app/Settings.h"
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -144,11 +145,7 @@ tLoadedSettings LoadSettings(const std::string& path)
 
 bool IsStoredSettingsKey(std::string_view section, std::string_view key)
 {
-    const auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-               });
-    };
+    const auto same = EqualsIgnoringAsciiCase;
     if (same(section, "application") && (same(key, "language") || same(key, "left") || same(key, "top")
                                          || same(key, "width") || same(key, "height")))
         return true;
