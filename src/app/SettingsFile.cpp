@@ -5,8 +5,6 @@
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
