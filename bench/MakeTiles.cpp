@@ -2,7 +2,8 @@
 // about `overlap` pixels between neighbours with small random offsets along and across each join.
 // The picture is a generated map-like one, or any image given with --picture (a rendered map, say).
 // Writes the tiles as a0.jpg, a1.jpg, ... (rows a.., columns 0..) and their true places in the
-// picture to offsets.txt ("row col x y" per line).
+// picture to offsets.txt ("row col x y" per line), and for every join how much detail its true
+// overlap holds to joins.txt ("row col changed": see LeastChangeUnderShift).
 //   korvath_make_tiles OUT_DIR ROWS COLS [TILE_W TILE_H OVERLAP QUALITY]
 //                      [--picture FILE] [--at X Y] [--along N] [--across N] [--seed S]
 // --at places tile (1,1) (default 40, 40); --along and --across draw the offsets along and across each
@@ -13,6 +14,8 @@
 #include "imaging/BitmapGeometry.h"
 #include "imaging/ImageFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +75,52 @@ void ScatterLandmarks(Bitmap& picture, std::mt19937& random)
             for (int x = x0; x < x0 + 5; ++x)
                 picture.setPixelColour(x, y, colour);
     }
+}
+
+// How decidable a join is at all: the fewest pixels of the overlap `rect` that change in the clean
+// picture when it is shifted by more than 2 and at most `reach` pixels in some direction. An overlap
+// of plain fill, or one crossed only by a straight line, matches itself shifted along the line and
+// scores 0: no search can place such a join, however it compares. Pixels shifted off the picture
+// count as changed. Counting stops at `enough`, which any overlap with real detail reaches.
+int64_t LeastChangeUnderShift(const Bitmap& picture, tRect rect, int reach, int64_t enough)
+{
+    const int bpp = picture.bytesPerPixel();
+    int64_t least = enough;
+    for (int sy = -reach; sy <= reach; ++sy)
+        for (int sx = -reach; sx <= reach; ++sx) {
+            if (std::abs(sx) <= 2 && std::abs(sy) <= 2)
+                continue;
+            int64_t changed = 0;
+            for (int y = rect.top; y < rect.bottom && changed < least; ++y) {
+                const int ys = y + sy;
+                if (ys < 0 || ys >= picture.height()) {
+                    changed += rect.width();
+                    continue;
+                }
+                const uint8_t* a = picture.row(y);
+                const uint8_t* b = picture.row(ys);
+                // Plain rows are the common case where it matters: whole rows that match cost one compare.
+                if (rect.left + sx >= 0 && rect.right + sx <= picture.width()
+                    && std::memcmp(a + static_cast<size_t>(rect.left) * bpp, b + static_cast<size_t>(rect.left + sx) * bpp,
+                                   static_cast<size_t>(rect.width()) * bpp) == 0)
+                    continue;
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const int xs = x + sx;
+                    if (xs < 0 || xs >= picture.width()) {
+                        ++changed;
+                        continue;
+                    }
+                    const uint8_t* p = a + static_cast<size_t>(x) * bpp;
+                    const uint8_t* q = b + static_cast<size_t>(xs) * bpp;
+                    bool same = true;
+                    for (int k = 0; k < bpp; ++k)
+                        same &= p[k] == q[k];
+                    changed += !same;
+                }
+            }
+            least = std::min(least, changed);
+        }
+    return least;
 }
 
 } // namespace
@@ -156,6 +205,19 @@ int main(int argc, char** argv)
             const std::string name = std::string(1, char('a' + r)) + "0123456789abcdef"[c] + ".jpg";
             SaveMapImage(out + "/" + name, *tile, 1, 2, quality);
             offsets << r + 1 << ' ' << c + 1 << ' ' << at[r][c].first << ' ' << at[r][c].second << '\n';
+        }
+    // The search looks as far as half its 50-pixel band either way. joins.txt: "row col changed",
+    // 2000 meaning 2000 or more.
+    constexpr int kReach = 25;
+    std::ofstream joins(out + "/joins.txt");
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (r == 0 && c == 0)
+                continue;
+            const auto [sx, sy] = at[r][c];
+            const auto [tx, ty] = r == 0 ? at[r][c - 1] : at[r - 1][c];
+            const tRect overlap{std::max(sx, tx), std::max(sy, ty), std::min(sx, tx) + tileW, std::min(sy, ty) + tileH};
+            joins << r + 1 << ' ' << c + 1 << ' ' << LeastChangeUnderShift(*picture, overlap, kReach, 2000) << '\n';
         }
     std::printf("%d x %d tiles of %d x %d from a %d x %d picture in %s\n", rows, cols, tileW, tileH, picture->width(),
                 picture->height(), out.c_str());

@@ -114,12 +114,13 @@ for entry in "${maps[@]}"; do
     render $entry
 done
 
-# Joins of one run: source cell, found offset to its target minus the true one, and whether the run
-# reported the join ambiguous.
-#   score OFFSETS POSITIONS_JSON STDERR -> lines "row col dx dy ambiguous"
+# Joins of one run: source cell, found offset to its target minus the true one, whether the run
+# reported the join ambiguous, and how much detail the true overlap holds (joins.txt).
+#   score OFFSETS JOINS POSITIONS_JSON STDERR -> lines "row col dx dy ambiguous changed"
 score() {
-    awk -v err="$3" '
+    awk -v err="$4" '
         FILENAME == ARGV[1] { tx[$1, $2] = $3; ty[$1, $2] = $4; next }
+        FILENAME == ARGV[2] { changed[$1, $2] = $3; next }
         /"row":/ {
             match($0, /"row": [0-9]+/); r = substr($0, RSTART + 7, RLENGTH - 7) + 0
             match($0, /"col": [0-9]+/); c = substr($0, RSTART + 7, RLENGTH - 7) + 0
@@ -136,9 +137,9 @@ score() {
                 tr = r == 1 ? 1 : r - 1; tc = r == 1 ? c - 1 : c
                 dx = (x[r, c] - x[tr, tc]) - (tx[r, c] - tx[tr, tc])
                 dy = (y[r, c] - y[tr, tc]) - (ty[r, c] - ty[tr, tc])
-                print r, c, dx, dy, (name[r, c] in amb) ? 1 : 0
+                print r, c, dx, dy, (name[r, c] in amb) ? 1 : 0, changed[r, c]
             }
-        }' "$1" "$2"
+        }' "$1" "$2" "$3"
 }
 
 run() { # MODE TILES ROWS COLS OVERLAP -> joins appended to $work/runs/MODE.joins
@@ -153,7 +154,7 @@ run() { # MODE TILES ROWS COLS OVERLAP -> joins appended to $work/runs/MODE.join
         echo "failed $(( rows * cols - 1 ))" >> "$work/runs/$mode.failed"
         return 0
     fi
-    score "$tiles/offsets.txt" "$out.json" "$out.err" >> "$work/runs/$mode.joins"
+    score "$tiles/offsets.txt" "$tiles/joins.txt" "$out.json" "$out.err" >> "$work/runs/$mode.joins"
 }
 
 rm -f "$work"/runs/*

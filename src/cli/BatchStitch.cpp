@@ -7,6 +7,7 @@
 #include "matrix/ComposeResult.h"
 #include "matrix/MapFileOrder.h"
 #include "matrix/SearchImages.h"
+#include "matrix/SecondLook.h"
 #include "matrix/StitchDriver.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -27,21 +29,16 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Accepts whatever the search offers, an ambiguous join only when told to; never opens anything.
+// Accepts whatever the search offers but an ambiguous join, which the search holds; never opens
+// anything.
 class AcceptingSearchHost final : public tSearchHost {
 public:
-    explicit AcceptingSearchHost(bool acceptAmbiguous) : acceptAmbiguous_(acceptAmbiguous) {}
-
     void WindowExamined(const SelfSearch&) override {}
     void BestChanged(const SelfSearch&) override {}
     void Paused(const SelfSearch&) override {}
     int AskOffer(const std::vector<std::string>&, int) override { return 1; }
     bool ShowPreview(const SelfSearch&) override { return true; } // "Execute" in the preview
     void RequestClose() override {}
-    bool AmbiguousJoin(const SelfSearch&) override { return acceptAmbiguous_; }
-
-private:
-    bool acceptAmbiguous_;
 };
 
 // "a window 37 px away matches 2495 of 2500 pixels, the best 2497"
@@ -77,11 +74,20 @@ public:
     {
         const Clock::time_point start = Clock::now();
         const Bitmap targetHalf = HalftoneCopy(*setup.targetHalf);
-        const Bitmap band = CutBand(setup);
+        Bitmap band = CutBand(setup);
         const tTargetArea area = ComputeTargetArea(setup, Settings.stitch.overlap);
-        AcceptingSearchHost host(acceptAmbiguous_);
+        AcceptingSearchHost host;
         SelfSearch search(targetHalf, band, SearchAreaOf(area, setup.startWindow), SearchSettingsOf(setup), host);
         search.RunSearch(false);
+        if (search.heldForAmbiguity() && SecondLookWanted(setup)) {
+            if (const std::optional<tTargetArea> wideArea = WidenBandForSecondLook(setup, area)) {
+                band = CutBand(setup);
+                search.Reset(SearchAreaOf(*wideArea, setup.startWindow));
+                search.RunSearch(false);
+            }
+        }
+        if (search.heldForAmbiguity() && acceptAmbiguous_)
+            search.ExecuteBest(false);
         setup.accepted = search.accepted();
         setup.resultWindow = search.resultWindow();
         setup.resultCorrelation = static_cast<uint8_t>(search.resultCorrelation());

@@ -1,5 +1,8 @@
 #include "imaging/HalftonePalette.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <cmath>
 
 namespace {
@@ -59,6 +62,25 @@ const halftone_detail::Tables& halftone_detail::GetTables()
 {
     static const Tables tables = MakeTables();
     return tables;
+}
+
+const std::array<std::uint8_t, 256>& HalftoneCellReach()
+{
+    // Every colour once (some 70 ms, at the first use): exact, and the cells are not boxes.
+    static const std::array<std::uint8_t, 256> reach = [] {
+        std::array<std::uint8_t, 256> far{};
+        const Palette& palette = HalftonePalette();
+        const halftone_detail::Tables& t = halftone_detail::GetTables();
+        for (int r = 0; r < 256; ++r)
+            for (int g = 0; g < 256; ++g)
+                for (int b = 0; b < 256; ++b) {
+                    const std::uint8_t i = NearestHalftoneIndex(t, r, g, b);
+                    const int d = std::max({std::abs(r - palette[i].r), std::abs(g - palette[i].g), std::abs(b - palette[i].b)});
+                    far[i] = std::max<std::uint8_t>(far[i], static_cast<std::uint8_t>(d));
+                }
+        return far;
+    }();
+    return reach;
 }
 
 std::uint8_t NearestPaletteIndex(const Palette& palette, int r, int g, int b)

@@ -7,9 +7,16 @@
 
 #include "imaging/Bitmap.h"
 
+#include <array>
 #include <cstdint>
 
 const Palette& HalftonePalette();
+
+// How far, in the channel that differs most, a colour that maps to each entry may lie from the
+// entry's own colour: the reach of the entry's cell. Cube cells reach 25 or 26, grey cells up to 37
+// where they cut into the cube, white and black 9. Two colours a shade apart may map to entries as far
+// apart as their reaches together, but no further.
+const std::array<std::uint8_t, 256>& HalftoneCellReach();
 
 namespace halftone_detail {
 struct Tables {

@@ -39,8 +39,8 @@ struct RowPixels {
     const uint8_t* target;
 };
 struct RowPlanes {
-    const uint8_t* band[3];
-    const uint8_t* target[3];
+    const uint8_t* band[4]; // red, green, blue, reach
+    const uint8_t* target[4];
 };
 
 int32_t CountRowHitsPlain(RowPixels p, int count, uint8_t tolerance)
@@ -55,9 +55,9 @@ int32_t CountRowNearHitsPlain(RowPixels p, RowPlanes q, int count, uint8_t toler
 {
     int32_t hits = 0;
     for (int i = 0; i < count; ++i) {
-        const uint8_t colour = std::max({Distance(q.band[0][i], q.target[0][i]), Distance(q.band[1][i], q.target[1][i]),
-                                         Distance(q.band[2][i], q.target[2][i])});
-        hits += Distance(p.band[i], p.target[i]) <= tolerance || colour <= kNearColourStep;
+        const int colour = std::max({Distance(q.band[0][i], q.target[0][i]), Distance(q.band[1][i], q.target[1][i]),
+                                     Distance(q.band[2][i], q.target[2][i])});
+        hits += Distance(p.band[i], p.target[i]) <= tolerance || colour <= q.band[3][i] + q.target[3][i] + 1;
     }
     return hits;
 }
@@ -72,8 +72,8 @@ RowPlanes PlanesAt(const tColourPlanes& band, const tColourPlanes& target, tPoin
 {
     const size_t b = static_cast<size_t>(r) * band.width + span.first;
     const size_t t = static_cast<size_t>(window.y + r) * target.width + window.x + span.first;
-    return {{band.red.data() + b, band.green.data() + b, band.blue.data() + b},
-            {target.red.data() + t, target.green.data() + t, target.blue.data() + t}};
+    return {{band.red.data() + b, band.green.data() + b, band.blue.data() + b, band.reach.data() + b},
+            {target.red.data() + t, target.green.data() + t, target.blue.data() + t, target.reach.data() + t}};
 }
 
 #if defined(__SSE2__)
@@ -149,7 +149,9 @@ bool PixelsMatch(uint8_t a, uint8_t b, tPixelTest test)
         return false;
     const PaletteColour& x = HalftonePalette()[a];
     const PaletteColour& y = HalftonePalette()[b];
-    return std::max({Distance(x.r, y.r), Distance(x.g, y.g), Distance(x.b, y.b)}) <= kNearColourStep;
+    const auto& reach = HalftoneCellReach();
+    // The two colours themselves may lie a shade apart, across the border between the cells.
+    return std::max({Distance(x.r, y.r), Distance(x.g, y.g), Distance(x.b, y.b)}) <= reach[a] + reach[b] + 1;
 }
 
 tMatchTable MatchTable(tPixelTest test)
@@ -171,7 +173,9 @@ tColourPlanes ColourPlanesOf(const Bitmap& halftone)
     planes.red.resize(size);
     planes.green.resize(size);
     planes.blue.resize(size);
+    planes.reach.resize(size);
     const Palette& palette = HalftonePalette();
+    const auto& reach = HalftoneCellReach();
     for (int y = 0; y < planes.height; ++y) {
         const uint8_t* in = halftone.row(y);
         const size_t at = static_cast<size_t>(y) * planes.width;
@@ -180,6 +184,7 @@ tColourPlanes ColourPlanesOf(const Bitmap& halftone)
             planes.red[at + x] = c.r;
             planes.green[at + x] = c.g;
             planes.blue[at + x] = c.b;
+            planes.reach[at + x] = reach[in[x]];
         }
     }
     return planes;
@@ -217,19 +222,21 @@ int32_t CountNearHits(const Bitmap& band, const tColourPlanes& bandPlanes, const
 #if defined(__SSE2__)
     if (Vectorisable(count)) {
         const __m128i limit = _mm_set1_epi8(static_cast<char>(tolerance));
-        const __m128i step = _mm_set1_epi8(static_cast<char>(kNearColourStep));
+        const __m128i shade = _mm_set1_epi8(1);
         return CountVectorised(band.height(), targetHalf.height(), window, span, [&](int r) {
             const RowPixels p = PixelsAt(band, targetHalf, window, r, span);
             const RowPlanes q = PlanesAt(bandPlanes, targetPlanes, window, r, span);
-            const uint8_t *br = q.band[0], *bg = q.band[1], *bb = q.band[2];
-            const uint8_t *tr = q.target[0], *tg = q.target[1], *tb = q.target[2];
+            const uint8_t *br = q.band[0], *bg = q.band[1], *bb = q.band[2], *bReach = q.band[3];
+            const uint8_t *tr = q.target[0], *tg = q.target[1], *tb = q.target[2], *tReach = q.target[3];
             return [=](int i) {
                 const __m128i red = AbsoluteDifference(Load(br + i), Load(tr + i));
                 const __m128i green = AbsoluteDifference(Load(bg + i), Load(tg + i));
                 const __m128i blue = AbsoluteDifference(Load(bb + i), Load(tb + i));
                 const __m128i colour = _mm_max_epu8(_mm_max_epu8(red, green), blue);
+                // Reaches are at most 37 each: their sum and the shade fit a byte.
+                const __m128i reach = _mm_add_epi8(_mm_add_epi8(Load(bReach + i), Load(tReach + i)), shade);
                 const __m128i index = AbsoluteDifference(Load(p.band + i), Load(p.target + i));
-                return _mm_or_si128(AtMost(index, limit), AtMost(colour, step));
+                return _mm_or_si128(AtMost(index, limit), AtMost(colour, reach));
             };
         });
     }

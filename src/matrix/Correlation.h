@@ -1,9 +1,9 @@
 #pragma once
 // The pixel comparison of the self-search: how many band pixels match the target half at one
 // window. Two 8-bit palette indices match when they differ by at most the tolerance; with the
-// noise-tolerant test they also match when their palette colours lie within one step of the colour
-// cube in every channel, which is how far JPEG noise moves a colour across the palette. Pixels of the
-// window that fall outside the target half are misses.
+// noise-tolerant test they also match when colours a shade apart could have mapped to them, which is
+// how JPEG noise moves a colour across the palette. Pixels of the window that fall outside the target
+// half are misses.
 
 #include "imaging/Bitmap.h"
 #include "imaging/PointRect.h"
@@ -15,17 +15,19 @@
 // How two halftone indices are compared.
 struct tPixelTest {
     uint8_t tolerance = 1;    // a hit when the indices differ by at most this
-    bool nearColours = false; // also a hit when the palette colours are near (kNearColourStep)
+    bool nearColours = false; // also a hit when colours a shade apart may have become the two indices
     friend bool operator==(const tPixelTest&, const tPixelTest&) = default;
 };
 
-// Red, green and blue may each differ by this much between near colours: one step of the halftone
-// cube (its levels are 51 apart), so a colour that JPEG noise pushed across the midpoint between two
-// levels still matches, while two cube colours two steps apart in any channel do not. On 334 joins of
-// rendered JPEG maps with the band on detail (bench/korvath_join_probe) this test found 304 exactly
-// and left none undecided; index tolerances 1, 3 and 6 found 246, 263 and 280 (49, 37 and 22 below
-// the offer threshold), colours within 26 found 229, a channel sum within 51 found 286.
-inline constexpr uint8_t kNearColourStep = 51;
+// With the noise-tolerant test two entries match when their colours differ in no channel by more
+// than their cells reach together (HalftoneCellReach) and a shade: colours on either side of the
+// border between the two cells, however close, then match. For two cube colours that is one cube
+// step, 51; where a grey cuts into the cube it is more: a plain water colour (176, 223, 229) under JPEG
+// noise falls on the cube's (153, 204, 204) or the grey 211, 58 apart in red. On 334 joins of rendered
+// JPEG maps (bench/join_accuracy.sh) a rule of one cube step for every pair left a join on such water
+// five pixels off without a report; with this rule the true window of a join missed a handful of its
+// band's pixels (2.2 % at most), and no join was wrong unreported.
+inline constexpr uint8_t kNearColourStep = 51; // one step of the halftone cube
 
 // The plain reference of the comparison, one pair at a time.
 bool PixelsMatch(uint8_t a, uint8_t b, tPixelTest test);
@@ -34,12 +36,13 @@ bool PixelsMatch(uint8_t a, uint8_t b, tPixelTest test);
 using tMatchTable = std::array<uint8_t, 256 * 256>;
 tMatchTable MatchTable(tPixelTest test);
 
-// An 8-bit halftone picture as the red, green and blue planes of its palette colours, row by row
-// without padding: what the noise-tolerant comparison reads, 16 pixels a step.
+// An 8-bit halftone picture as the red, green and blue planes of its palette colours and the plane of
+// their cells' reaches, row by row without padding: what the noise-tolerant comparison reads, 16 pixels
+// a step.
 struct tColourPlanes {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> red, green, blue;
+    std::vector<uint8_t> red, green, blue, reach;
 };
 tColourPlanes ColourPlanesOf(const Bitmap& halftone);
 

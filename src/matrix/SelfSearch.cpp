@@ -3,6 +3,8 @@
 #include "matrix/Correlation.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -18,9 +20,9 @@ int64_t CentresOf(const tSearchArea& area)
 
 } // namespace
 
-int32_t AmbiguityMargin(int64_t bandPixels)
+int32_t AmbiguityMargin(int32_t bestMisses)
 {
-    return static_cast<int32_t>(bandPixels * kAmbiguityMarginPerThousand / 1000);
+    return kAmbiguityMarginPixels + static_cast<int32_t>(std::ceil(3 * std::sqrt(2.0 * std::max(bestMisses, 0))));
 }
 
 SelfSearch::SelfSearch(const Bitmap& targetHalf, const Bitmap& band, const tSearchArea& area,
@@ -321,7 +323,8 @@ bool SelfSearch::HoldForAmbiguity()
         return false;
     const tRival rival = StrongestRival();
     const int64_t pixels = int64_t{band_.width()} * band_.height();
-    if (rival.hits < 0 || rival.hits < bestHits_ - AmbiguityMargin(pixels))
+    const int32_t margin = AmbiguityMargin(static_cast<int32_t>(std::min<int64_t>(pixels - bestHits_, INT32_MAX)));
+    if (rival.hits < 0 || rival.hits < bestHits_ - margin)
         return false;
     rival_ = rival;
     reportedBest_ = bestWindow_;

@@ -65,12 +65,16 @@ struct tRival {
 // Windows nearer the best than this many pixels (in x and in y) are its neighbours, not rivals: on a
 // blurred or scaled map the windows one or two pixels off match nearly as well as the best one.
 inline constexpr int kRivalDistance = 2;
-// A rival within this many thousandths of the band's pixels of the best makes the join ambiguous. On
-// 334 joins of rendered JPEG maps (bench/korvath_join_probe, noise-tolerant comparison, band on
-// detail) every wrong best window had a rival within 1.6 thousandths, and all but three right ones
-// were at least 6.4 clear of any rival.
-inline constexpr int kAmbiguityMarginPerThousand = 4;
-int32_t AmbiguityMargin(int64_t bandPixels);
+// A rival that misses at most this many pixels more than the best, plus three standard deviations of
+// noise, makes the join ambiguous. The best window's own misses show how much noise the comparison
+// sees; as counts of scattered flips the misses of two windows differ by noise alone with a standard
+// deviation of about the root of twice that. With the noise-tolerant comparison the true window of a
+// JPEG join misses only a few pixels. On 334 joins of rendered JPEG maps (bench/join_accuracy.sh,
+// every search compared with its strongest rival) every wrong best window tied its rival exactly,
+// while right ones led by 1 pixel and up; a margin in thousandths of the band's pixels, as large bands
+// would need it, held back dozens of right joins.
+inline constexpr int kAmbiguityMarginPixels = 8;
+int32_t AmbiguityMargin(int32_t bestMisses);
 
 class SelfSearch {
 public:
@@ -81,6 +85,7 @@ public:
     SelfSearch(Bitmap&&, const Bitmap&, const tSearchArea&, const tSearchSettings&, tSearchHost&) = delete;
     SelfSearch(const Bitmap&, Bitmap&&, const tSearchArea&, const tSearchSettings&, tSearchHost&) = delete;
 
+    // Starts afresh over `area`, also after the band was cut anew (into the same bitmap).
     void Reset(const tSearchArea& area);
     // Settings changed while the search is paused: all but the minimum and the tolerance, which a
     // search keeps from its start so that its correlations stay comparable.
@@ -121,6 +126,8 @@ public:
     tPixelTest pixelTest() const { return {settings_.tolerance, settings_.nearColours}; }
     // Set when the last offer was held back: the strongest rival of the best window.
     const std::optional<tRival>& rival() const { return rival_; }
+    // The search has decided on its best window but holds it back: rival() matches as well.
+    bool heldForAmbiguity() const { return rival_.has_value() && !accepted_; }
     const Bitmap& band() const { return band_; }
     const Bitmap& targetHalf() const { return targetHalf_; }
     // The window's percentage of the windows in the area, for the progress bar.

@@ -256,6 +256,63 @@ TEST_F(BatchStitchTest, PlainBandsOfJpegTilesFindDetailAndJoinExactly)
     EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
 }
 
+namespace {
+
+// Plain land where every join's band, at its usual place, lies on a diagonal road: detail enough not
+// to be moved, but it matches all along the road. Each overlap holds two lakes beyond the search's
+// reach of that band, along the join on either side of it.
+void RoadsThroughEveryBand(TiledPicture& p)
+{
+    p.picture.fill(kPaleLand);
+    const auto disc = [&](int cx, int cy) {
+        for (int y = cy - 11; y <= cy + 11; ++y)
+            for (int x = cx - 11; x <= cx + 11; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 121)
+                    p.picture.setPixelColour(x, y, kLake);
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (r == 0 && c == 0)
+                continue;
+            const bool horizontal = r == 0;
+            const int cx = p.left[r][c] + (horizontal ? 25 : kTileW / 2);
+            const int cy = p.top[r][c] + (horizontal ? kTileH / 2 : 25);
+            for (int t = -70; t <= 70; ++t)
+                for (int w = -1; w <= 1; ++w)
+                    p.picture.setPixelColour(cx + t + w, cy + t, kShore);
+            disc(horizontal ? cx : cx - 80, horizontal ? cy - 63 : cy);
+            disc(horizontal ? cx : cx + 80, horizontal ? cy + 63 : cy);
+        }
+}
+
+} // namespace
+
+TEST_F(BatchStitchTest, ABandOnAStraightRoadLooksAgainWithTheWholeOverlap)
+{
+    const TiledPicture picture(RoadsThroughEveryBand);
+    WriteTiles(picture, true);
+    const std::string positions = folder.File("positions.json");
+    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"),
+                   "--positions", positions, "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    const auto places = Positions(positions);
+    ASSERT_EQ(places.size(), 9u);
+    for (const auto& [cell, place] : places) {
+        const auto [r, c] = cell;
+        EXPECT_EQ(place, (tPoint{picture.left[r - 1][c - 1] - picture.left[0][0], picture.top[r - 1][c - 1] - picture.top[0][0]}))
+            << "map " << r << "," << c;
+    }
+    EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
+
+    // The band alone cannot tell: along its road every window matches.
+    messages.str("");
+    EXPECT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "--set", "stitch.bandOnDetail=0",
+                   "-o", folder.File("r2.png"), "--quiet"}),
+              kStitchJoinFailed);
+    EXPECT_NE(messages.str().find("is ambiguous"), std::string::npos) << messages.str();
+}
+
 TEST_F(BatchStitchTest, EverythingOffChoosesThePositionsOfTheSearchAsItWas)
 {
     // Every band lies on plain fill, so every window ties and the search keeps its start window: the

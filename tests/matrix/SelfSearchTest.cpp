@@ -315,10 +315,14 @@ TEST(SelfSearchChart, ColoursByTensAndRedForAFullMatch)
     EXPECT_EQ(ChartColour(99), 0x000000u);
 }
 
-TEST(Correlation, NearColoursMatchAcrossOneCubeStep)
+TEST(Correlation, NearColoursMatchWhereAShadeOfNoiseCanMoveThem)
 {
     const auto cube = [](int r, int g, int b) { return static_cast<uint8_t>(36 * r + 6 * g + b); };
     const uint8_t white = 0 + cube(5, 5, 5), grey249 = 216, black = 0, grey6 = 255;
+    // A plain water colour on the border between the cube's (153, 204, 204) and the grey 211: JPEG
+    // noise of a shade puts its pixels on either, 58 apart in red.
+    const uint8_t water = NearestHalftoneIndex(176, 223, 229), waterShade = NearestHalftoneIndex(178, 223, 228);
+    ASSERT_NE(water, waterShade);
     const struct {
         const char* name;
         uint8_t a, b;
@@ -330,6 +334,8 @@ TEST(Correlation, NearColoursMatchAcrossOneCubeStep)
         {"two levels in one channel", cube(2, 1, 0), cube(4, 1, 0), {0, true}, false},
         {"the lightest grey and white", grey249, white, {0, true}, true},
         {"the darkest grey and black", grey6, black, {0, true}, true},
+        {"water on both sides of a cell border", water, waterShade, {0, true}, true},
+        {"water and a coastline's navy", water, NearestHalftoneIndex(0, 0, 128), {0, true}, false},
         {"one level, by index only", cube(2, 1, 0), cube(3, 1, 0), {0, false}, false},
         // Neighbouring indices across a cube row are far apart in colour: blue 255 and green 51.
         {"next index, far colour", cube(0, 0, 5), cube(0, 1, 0), {0, true}, false},
@@ -340,6 +346,18 @@ TEST(Correlation, NearColoursMatchAcrossOneCubeStep)
         EXPECT_EQ(PixelsMatch(c.b, c.a, c.test), c.match) << c.name << ", the other way round";
         EXPECT_EQ(MatchTable(c.test)[size_t{c.a} * 256 + c.b] != 0, c.match) << c.name;
     }
+
+    // Whatever the colour, one shade more in any channel never turns a hit into a miss.
+    int misses = 0;
+    for (int r = 0; r < 255; r += 3)
+        for (int g = 0; g < 255; g += 3)
+            for (int b = 0; b < 255; b += 3) {
+                const uint8_t here = NearestHalftoneIndex(r, g, b);
+                for (const uint8_t next : {NearestHalftoneIndex(r + 1, g, b), NearestHalftoneIndex(r, g + 1, b),
+                                           NearestHalftoneIndex(r, g, b + 1)})
+                    misses += !PixelsMatch(here, next, {0, true});
+            }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(Correlation, FastNearCountEqualsAPlainCount)
@@ -385,14 +403,18 @@ struct AmbiguityHost : RecordingHost {
     }
 };
 
-// Noise with a 50 x 50 copy of `band` at (20, 20), and a second copy at `rival` with its first
-// `spoiled` pixels changed (none when spoiled < 0).
+// Noise with a 50 x 50 copy of `band` at (20, 20) whose last `blurred` pixels differ from the band,
+// and a second copy at `rival` with its first `spoiled` pixels changed (none when spoiled < 0).
 struct AmbiguousTarget {
     Bitmap target = Noise(140, 110, 21);
     Bitmap band = Cut(target, 20, 20, 50, 50);
 
-    AmbiguousTarget(tPoint rival, int spoiled)
+    AmbiguousTarget(tPoint rival, int spoiled, int blurred = 0)
     {
+        for (int i = 2500 - blurred; i < 2500; ++i) {
+            uint8_t& pixel = target.row(20 + i / 50)[20 + i % 50];
+            pixel = static_cast<uint8_t>(pixel + 128);
+        }
         if (spoiled < 0)
             return;
         for (int y = 0; y < 50; ++y)
@@ -413,23 +435,27 @@ tSearchSettings Checking()
 
 TEST(SelfSearchAmbiguity, ARivalFarFromTheBestWithinTheMarginHoldsTheJoin)
 {
-    // The area's windows: top-left corners 10..80 x 10..50; the true copy is at (20, 20). A 50 x 50
-    // band gives a margin of 10 pixels.
-    ASSERT_EQ(AmbiguityMargin(2500), 10);
+    // The area's windows: top-left corners 10..80 x 10..50; the true copy is at (20, 20). The margin
+    // is 8 pixels, and more when the best window misses pixels itself: 5 misses, 3 root 10 more.
+    ASSERT_EQ(AmbiguityMargin(0), 8);
+    ASSERT_EQ(AmbiguityMargin(5), 18);
     const struct {
         const char* name;
         tPoint rival;
         int spoiled;
+        int blurred;
         bool ambiguous;
     } cases[] = {
-        {"no rival", {0, 0}, -1, false},
-        {"an equal copy far away", {75, 45}, 0, true},
-        {"a copy short of the margin", {75, 45}, 10, true},
-        {"a copy just beyond the margin", {75, 45}, 11, false},
+        {"no rival", {0, 0}, -1, 0, false},
+        {"an equal copy far away", {75, 45}, 0, 0, true},
+        {"a copy short of the margin", {75, 45}, 8, 0, true},
+        {"a copy just beyond the margin", {75, 45}, 9, 0, false},
+        {"a noisy best widens the margin", {75, 45}, 5 + 18, 5, true},
+        {"a copy beyond the widened margin", {75, 45}, 5 + 19, 5, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AmbiguousTarget fixture(c.rival, c.spoiled);
+        const AmbiguousTarget fixture(c.rival, c.spoiled, c.blurred);
         AmbiguityHost host;
         SelfSearch search(fixture.target, fixture.band, Area(35, 105, 35, 75, {40, 30}), Checking(), host);
         search.RunSearch(false);

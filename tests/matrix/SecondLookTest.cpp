@@ -1,0 +1,71 @@
+#include "matrix/SecondLook.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using tShifts = std::set<std::pair<int, int>>;
+
+// Every window of the area as a displacement: window corner minus band corner.
+tShifts Displacements(const tJoinSetup& setup, const tTargetArea& area)
+{
+    tShifts shifts;
+    for (int y = area.minCentreY; y <= area.maxCentreY; ++y)
+        for (int x = area.minCentreX; x <= area.maxCentreX; ++x)
+            shifts.insert({x - setup.bandWidth / 2 - setup.bandLeft, y - setup.bandHeight / 2 - setup.bandTop});
+    return shifts;
+}
+
+} // namespace
+
+TEST(SecondLook, TheWidestBandLooksAtTheSamePlacesFromInsideTheTargetHalf)
+{
+    // 300 x 200 maps with 100 pixels of expected overlap, the usual 50 x 50 band.
+    const struct {
+        const char* name;
+        tPoint direction;
+        tRect targetHalf;
+        tRect band;
+        tPoint start;
+        tRect widest;
+    } cases[] = {
+        // Windows move 25 either way: the band keeps 25 clear of the target half's far edge along
+        // the join and of both ends across it.
+        {"side by side", kHorizontalJoin, {150, 0, 300, 200}, {25, 75, 75, 125}, {75, 75}, {0, 25, 75, 175}},
+        {"one above the other", kVerticalJoin, {0, 100, 300, 200}, {125, 25, 175, 75}, {125, 25}, {25, 25, 275, 75}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap source(300, 200, tPixelFormat::pf8bit);
+        tJoinSetup setup;
+        setup.direction = c.direction;
+        setup.sourceMap = &source;
+        setup.targetHalfRect = c.targetHalf;
+        setup.bandLeft = c.band.left;
+        setup.bandTop = c.band.top;
+        setup.bandWidth = c.band.width();
+        setup.bandHeight = c.band.height();
+        setup.startWindow = c.start;
+        const tTargetArea first = ComputeTargetArea(setup, 2);
+        const tShifts searched = Displacements(setup, first);
+        const tPoint startShift{setup.startWindow.x - setup.bandLeft, setup.startWindow.y - setup.bandTop};
+
+        const std::optional<tTargetArea> wide = WidenBandForSecondLook(setup, first);
+        ASSERT_TRUE(wide);
+        EXPECT_EQ((tRect{setup.bandLeft, setup.bandTop, setup.bandLeft + setup.bandWidth, setup.bandTop + setup.bandHeight}),
+                  c.widest);
+        EXPECT_EQ(Displacements(setup, *wide), searched);
+        EXPECT_EQ((tPoint{setup.startWindow.x - setup.bandLeft, setup.startWindow.y - setup.bandTop}), startShift)
+            << "the source map is still expected where it was";
+        for (const auto& [dx, dy] : searched) {
+            EXPECT_GE(setup.bandLeft + dx, 0);
+            EXPECT_GE(setup.bandTop + dy, 0);
+            EXPECT_LE(setup.bandLeft + setup.bandWidth + dx, c.targetHalf.width());
+            EXPECT_LE(setup.bandTop + setup.bandHeight + dy, c.targetHalf.height());
+        }
+        EXPECT_FALSE(WidenBandForSecondLook(setup, *wide)) << "a band as wide as it gets stays";
+    }
+}
