@@ -513,4 +513,5 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Pause_at_ambiguous_joins", "Bei mehrdeutigen Verbindungen anhalten"},
     {"Move_search_band_onto_map_detail", "Suchstreifen auf Kartendetails verschieben"},
     {"Pixel_comparison_tolerant_of_JPEG_noise", "Pixelvergleich tolerant gegenüber JPEG-Rauschen"},
+    {"looking_again_with_the_whole_overlap", "erneute Suche mit der ganzen Überlappung"},
 };

@@ -7,8 +7,10 @@
 #include "i18n/WindowTranslator.h"
 #include "imaging/BitmapImage.h"
 #include "imaging/HalftonePalette.h"
+#include "matrix/BandDetail.h"
 #include "matrix/Correlation.h"
 #include "matrix/SearchImages.h"
+#include "matrix/SecondLook.h"
 #include "matrix/TfBandArea.h"
 #include "platform/ControlTags.h"
 #include "platform/Events.h"
@@ -159,6 +161,8 @@ QLabel* Caption(const char* text, QWidget* parent)
 
 int AutomaticPanelWidth(int bandWidth)
 {
+    // A band wider than the band editor makes (the second look's) is shown shrunk.
+    bandWidth = std::min(bandWidth, kMostGrownBand);
     return 2 * bandWidth >= 176 ? 2 * bandWidth + 24 : 200;
 }
 
@@ -687,7 +691,7 @@ void TfAutomatic::Redraw()
         map_->ShowWindows(ToQPoint(running ? s.currentWindow() : s.bestWindow()), ToQPoint(s.bestWindow()), running);
     }
     map_->ShowRival(s.rival() ? std::optional<QPoint>(ToQPoint(s.rival()->window)) : std::nullopt);
-    ambiguity_->setVisible(s.rival().has_value() && s.paused());
+    ambiguity_->setVisible((s.rival().has_value() && s.paused()) || lookingAgain_);
     counter_->setText(QString::number(s.counter()));
     const bool atBest = s.currentWindow() == s.bestWindow();
     hits_->setText(QString::number(atBest ? s.bestHits() : s.hits()));
@@ -739,6 +743,7 @@ bool TfAutomatic::EditBand()
     search_->Pause();
     if (!EditSearchBand(this, setup_, targetArea_))
         return false;
+    secondLookTaken_ = true; // the user's band is not widened behind the user's back
     band_ = CutBand(setup_);
     targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
     search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
@@ -919,9 +924,58 @@ bool TfAutomatic::ShowPreview(const SelfSearch&)
     return OpenPreview();
 }
 
+// An ambiguous search first looks again by itself at the same places with the widest band the overlap
+// holds (once, and not when the user chose the band); what stays ambiguous is put to the user.
+bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
+{
+    if (!secondLookTaken_ && SecondLookWanted(setup_)) {
+        secondLookTaken_ = true;
+        ambiguity_->setText(Tr("Ambiguous_join_of %s with %s: looking_again_with_the_whole_overlap.",
+                               {setup_.sourceName, setup_.targetName}));
+        // The search returns from its spiral first; the wider band is cut once it has.
+        QTimer::singleShot(0, this, &TfAutomatic::TakeSecondLook);
+        return false;
+    }
+    ReportAmbiguity(search);
+    return false;
+}
+
+void TfAutomatic::TakeSecondLook()
+{
+    if (decided_ || !search_)
+        return;
+    if (search_->running()) { // events run inside the spiral: it has yet to return
+        QTimer::singleShot(0, this, &TfAutomatic::TakeSecondLook);
+        return;
+    }
+    const std::optional<tTargetArea> wide = WidenBandForSecondLook(setup_, targetArea_);
+    if (!wide) {
+        ReportAmbiguity(*search_);
+        return;
+    }
+    band_ = CutBand(setup_);
+    targetArea_ = *wide;
+    search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
+    ResetPictures();
+    // The look decides the offer that was held back: it compares the whole area, whatever the
+    // settings say about stopping early, and offers its best as "Execute" would.
+    const tSearchSettings settings = search_->settings();
+    tSearchSettings wholeArea = settings;
+    wholeArea.continueSearch = 0;
+    search_->AdoptChangedSettings(wholeArea);
+    {
+        QScopedValueRollback<bool> looking(lookingAgain_, true);
+        Run(false);
+    }
+    if (!decided_)
+        search_->AdoptChangedSettings(settings);
+    if (!decided_ && !search_->heldForAmbiguity())
+        ExecuteClick();
+}
+
 // The search stays paused on its best window with the rival framed beside it; the user looks with
 // the tools, then executes, moves, joins or edits the band.
-bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
+void TfAutomatic::ReportAmbiguity(const SelfSearch& search)
 {
     const tRival& rival = *search.rival();
     const QString text = Tr("Ambiguous_join_of %s with %s: another_position_matches_as_well (%d against %d hits).",
@@ -930,7 +984,6 @@ bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
     ambiguity_->setText(text);
     Redraw();
     Ui().ShowMessage(this, text);
-    return false;
 }
 
 void TfAutomatic::RequestClose()

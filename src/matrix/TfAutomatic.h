@@ -65,6 +65,8 @@ private:
     void ShowButtonsFor(bool paused);
     void SetChartPixel(const SelfSearch& search);
     bool EditBand();
+    void TakeSecondLook();
+    void ReportAmbiguity(const SelfSearch& search);
     bool OpenJoinPoints();
     bool OpenManualMove();
     bool OpenPreview();
@@ -107,6 +109,9 @@ private:
     bool decided_ = false; // accepted or broken off: the window is closing
     bool bestDirty_ = false;
     bool buttonsShowPaused_ = false;
+    // The band was widened once after an ambiguous search, or the user chose it: no (further) look.
+    bool secondLookTaken_ = false;
+    bool lookingAgain_ = false; // while that wider search runs
     int shownBestCorrelation_ = -1;
     QElapsedTimer sinceRepaint_;
 

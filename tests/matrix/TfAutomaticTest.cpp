@@ -321,7 +321,9 @@ TEST_F(SelfSearchWindowTest, KeysActOnThePausedSearch)
     // about as well; the first Return reports that, the second takes the best as it stands.
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_TRUE(window.isVisible());
-    ASSERT_EQ(ui.asked().size(), 2);
+    // Before it says so it looks again, with the whole overlap.
+    ASSERT_TRUE(WaitUntil([&] { return ui.asked().size() == 2; }));
+    EXPECT_TRUE(Paused(window));
     EXPECT_TRUE(ui.asked()[1].startsWith("message: " + English("Ambiguous_join_of"))) << ui.asked()[1].toStdString();
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
@@ -408,7 +410,10 @@ TEST_F(SelfSearchWindowTest, AnAmbiguousJoinPausesWithTheToolsAndSaysWhichMaps)
     setup.targetName = "a1";
     TfAutomatic window(nullptr, setup, maps);
     window.show();
-    ASSERT_TRUE(WaitUntil([&] { return Paused(window); }));
+    // It looks again with the widest band first, to no avail on plain maps.
+    ASSERT_TRUE(WaitUntil([&] { return ui.asked().size() == 1; }));
+    EXPECT_TRUE(Paused(window));
+    EXPECT_GT(setup.bandWidth * setup.bandHeight, 50 * 50);
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(setup.accepted);
@@ -429,4 +434,43 @@ TEST_F(SelfSearchWindowTest, AnAmbiguousJoinPausesWithTheToolsAndSaysWhichMaps)
     EXPECT_TRUE(setup.accepted);
     EXPECT_EQ(setup.resultWindow, setup.startWindow);
     EXPECT_EQ(ui.asked().size(), 1) << "reported once";
+}
+
+TEST_F(SelfSearchWindowTest, AnAmbiguousBandLooksAgainWithTheWholeOverlapAndFindsTheJoin)
+{
+    // One picture: plain land with a diagonal road through the band and two lakes beside it, further
+    // along the join. The source map lies at (90, 3) in the target half's pixels. Along the road every
+    // window matches the band; the widest band also holds the lakes.
+    Settings.stitch.continueSearch = 2;
+    Bitmap picture(600, 170, tPixelFormat::pf24bit);
+    picture.fill(MakeColour(204, 204, 153));
+    const tPoint source0{290, 3}; // the source map's corner in the picture
+    for (int t = -70; t <= 70; ++t)
+        for (int w = -1; w <= 1; ++w)
+            picture.setPixelColour(source0.x + 50 + t + w, source0.y + 80 + t, MakeColour(0, 51, 102));
+    for (const tPoint lake : {tPoint{45, 35}, tPoint{45, 125}})
+        for (int y = -10; y <= 10; ++y)
+            for (int x = -10; x <= 10; ++x)
+                if (x * x + y * y <= 100)
+                    picture.setPixelColour(source0.x + lake.x + x, source0.y + lake.y + y, MakeColour(153, 204, 255));
+    MakeJoin({0, 0});
+    Bitmap half(200, 160, tPixelFormat::pf24bit);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x)
+            half.setPixelColour(x, y, picture.pixelColour(200 + x, y));
+    setup.targetHalf = std::make_unique<Bitmap>(half);
+    source = Bitmap(300, 160, tPixelFormat::pf24bit);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 300; ++x)
+            source.setPixelColour(x, y, picture.pixelColour(source0.x + x, source0.y + y));
+
+    TfAutomatic window(nullptr, setup, maps);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }))
+        << ui.asked().join('\n').toStdString() << " band " << setup.bandWidth << "x" << setup.bandHeight << " best "
+        << window.search()->bestWindow() << " hits " << window.search()->bestHits() << " paused " << window.search()->paused();
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ((tPoint{setup.resultWindow.x - setup.bandLeft, setup.resultWindow.y - setup.bandTop}), (tPoint{90, 3}));
+    EXPECT_GT(setup.bandWidth * setup.bandHeight, 50 * 50) << "the band the join was found with";
+    EXPECT_TRUE(ui.asked().isEmpty()) << ui.asked().join('\n').toStdString();
 }
