@@ -19,7 +19,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
     // Filling twice must start afresh rather than append.
     FillDictionary();
     const auto& dictionary = Dictionary();
-    ASSERT_EQ(dictionary.size(), 506u);
+    ASSERT_EQ(dictionary.size(), 507u);
 
     struct Expected {
         size_t index;
@@ -46,6 +46,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
         {498, "zero", "null"},
         {499, "Ambiguous_join_of", "Mehrdeutige Verbindung von"},
         {505, "Pixel_comparison_tolerant_of_JPEG_noise", "Pixelvergleich tolerant gegenüber JPEG-Rauschen"},
+        {506, "looking_again_with_the_whole_overlap", "erneute Suche mit der ganzen Überlappung"},
     };
     for (const Expected& e : spots) {
         SCOPED_TRACE(e.index);
