@@ -4,7 +4,9 @@
 # each into a matrix of overlapping JPEG tiles with known places (korvath_make_tiles), joins every
 # matrix with korvath-stitch twice -- the search band on detail, the noise-tolerant comparison and the
 # ambiguity check on (the defaults), then all three off -- and counts the joins that land exactly, one
-# pixel off, or wrong, and those reported ambiguous.
+# pixel off, or wrong, and those reported ambiguous; the same once more for the joins whose overlap
+# holds any detail at all (joins.txt of korvath_make_tiles: an overlap of plain fill, or one crossed
+# only by a straight line, matches itself shifted, and no search can place it).
 #   bench/join_accuracy.sh [BUILD_DIR] [WORK_DIR]
 # Needs gmt, gmt-gshhg-high, gmt-dcw and ghostscript (apt-get). Rendered maps are kept in
 # WORK_DIR/maps (default /tmp/korvath-join-accuracy), so a second run only cuts and joins.
@@ -177,10 +179,15 @@ report() { # MODE TITLE
     awk -v title="$2" -v failed="$failed" '
         { ax = $3 < 0 ? -$3 : $3; ay = $4 < 0 ? -$4 : $4; d = ax > ay ? ax : ay
           if (d == 0) exact++; else if (d == 1) one++; else { wrong++; if (!$5) silent++ }
-          if ($5) amb++; n++ }
+          if ($5) amb++; n++
+          # Joins whose overlap holds detail: it changes under every shift of 3..25 pixels.
+          if ($6 > 0) { dn++; if (d == 0) dexact++; if (d > 1 && !$5) dsilent++ }
+          else { pn++; if ($5) pamb++ } }
         END { total = n + failed
               printf "%-34s %5d joins: exact %d (%.1f %%), off by one %d, wrong %d (silent %d), reported ambiguous %d, not decided %d\n",
-                  title, total, exact, total ? 100 * exact / total : 0, one, wrong, silent, amb, failed }' "$file"
+                  title, total, exact, total ? 100 * exact / total : 0, one, wrong, silent, amb, failed
+              printf "%-34s %5d with detail in the overlap: exact %d (%.1f %%), wrong silently %d; %d without: reported ambiguous %d\n",
+                  "", dn, dexact, dn ? 100 * dexact / dn : 0, dsilent, pn, pamb }' "$file"
 }
 echo "$joins joins in ${#matrices[@]} matrices of 640 x 480 JPEG tiles (quality 70..95)"
 report on "new behaviours on (defaults):"
