@@ -33,9 +33,20 @@ std::optional<tTargetArea> WidenBandForSecondLook(tJoinSetup& setup, const tTarg
     const tRect near = SourceNearHalfRect(setup.direction, {setup.sourceMap->width(), setup.sourceMap->height()});
     // Band pixel x lands on target-half pixel x + dx for every dx of the range: x + minX >= 0 and
     // x + maxX < the target half's width, and so on.
-    const tRect wide{std::max(near.left, -d.minX), std::max(near.top, -d.minY),
-                     std::min(near.right, setup.targetHalfRect.width() - d.maxX),
-                     std::min(near.bottom, setup.targetHalfRect.height() - d.maxY)};
+    tRect wide{std::max(near.left, -d.minX), std::max(near.top, -d.minY),
+               std::min(near.right, setup.targetHalfRect.width() - d.maxX),
+               std::min(near.bottom, setup.targetHalfRect.height() - d.maxY)};
+    // On large maps, cut back across the join around the band it grew from.
+    const bool horizontal = IsHorizontalJoin(setup.direction);
+    const int64_t along = horizontal ? wide.width() : wide.height();
+    int& low = horizontal ? wide.top : wide.left;
+    int& high = horizontal ? wide.bottom : wide.right;
+    if (area.positionCount > 0 && along > 0 && high - low > kSecondLookComparisons / area.positionCount / along) {
+        const int extent = static_cast<int>(std::max<int64_t>(kSecondLookComparisons / area.positionCount / along, 1));
+        const int centre = horizontal ? setup.bandTop + setup.bandHeight / 2 : setup.bandLeft + setup.bandWidth / 2;
+        low = std::clamp(centre - extent / 2, low, high - extent);
+        high = low + extent;
+    }
     if (wide.width() <= 0 || wide.height() <= 0
         || int64_t{wide.width()} * wide.height() <= int64_t{setup.bandWidth} * setup.bandHeight)
         return std::nullopt;

@@ -69,3 +69,47 @@ TEST(SecondLook, TheWidestBandLooksAtTheSamePlacesFromInsideTheTargetHalf)
         EXPECT_FALSE(WidenBandForSecondLook(setup, *wide)) << "a band as wide as it gets stays";
     }
 }
+
+TEST(SecondLook, OnLargeMapsTheWidestBandStaysWithinItsLimits)
+{
+    // Large maps side by side or one above the other: the whole edge would be billions of comparisons.
+    const struct {
+        const char* name;
+        tPoint direction;
+        tMapExtent source;
+        tRect targetHalf;
+        tRect band;
+        tPoint start;
+        std::optional<tRect> widest;
+    } cases[] = {
+        // 51 x 51 windows: 50 along, and across what 10⁹ comparisons allow, around the band.
+        {"held to the budget, around the band", kVerticalJoin, {20000, 200}, {0, 100, 20000, 200},
+         {9975, 25, 10025, 75}, {9975, 25}, tRect{6156, 25, 13845, 75}},
+        // 101 x 101 windows: 350 along, and across what 10⁹ comparisons allow.
+        {"held to the budget", kHorizontalJoin, {3000, 3000}, {1500, 0, 3000, 3000}, {150, 1450, 250, 1550},
+         {1250, 1450}, tRect{0, 1360, 350, 1640}},
+        // 251 x 251 windows leave less than the band itself.
+        {"no wider band within the budget", kHorizontalJoin, {3000, 3000}, {1500, 0, 3000, 3000}, {100, 1375, 350, 1625},
+         {1200, 1375}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap source(c.source.width, c.source.height, tPixelFormat::pf8bit);
+        tJoinSetup setup;
+        setup.direction = c.direction;
+        setup.sourceMap = &source;
+        setup.targetHalfRect = c.targetHalf;
+        setup.bandLeft = c.band.left;
+        setup.bandTop = c.band.top;
+        setup.bandWidth = c.band.width();
+        setup.bandHeight = c.band.height();
+        setup.startWindow = c.start;
+        const tTargetArea first = ComputeTargetArea(setup, 2);
+        const std::optional<tTargetArea> wide = WidenBandForSecondLook(setup, first);
+        ASSERT_EQ(wide.has_value(), c.widest.has_value());
+        const tRect band{setup.bandLeft, setup.bandTop, setup.bandLeft + setup.bandWidth, setup.bandTop + setup.bandHeight};
+        EXPECT_EQ(band, c.widest.value_or(c.band));
+        if (wide)
+            EXPECT_LE(int64_t{setup.bandWidth} * setup.bandHeight * wide->positionCount, kSecondLookComparisons);
+    }
+}
