@@ -47,6 +47,12 @@ tPixelTest PixelTestOfSettings()
     return {Settings.stitch.spreadingTolerance, Settings.stitch.noiseTolerant};
 }
 
+uint8_t DisaccordIndexOfSettings()
+{
+    const auto colour = static_cast<Colour>(Settings.stitch.disaccordColor) & 0xFFFFFFu;
+    return NearestHalftoneIndex(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup)
 {
     tSearchSettings settings;

@@ -20,3 +20,5 @@ tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow);
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup);
 // The pixel comparison the settings ask for.
 tPixelTest PixelTestOfSettings();
+// The halftone entry nearest the disaccord colour of the settings, which marks pixels that differ.
+uint8_t DisaccordIndexOfSettings();

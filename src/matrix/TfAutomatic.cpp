@@ -3,8 +3,10 @@
 #include "app/Settings.h"
 #include "app/TfSelection.h"
 #include "app/TfVarnSettings.h"
+#include "i18n/FormText.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
+#include "imaging/BitmapGeometry.h"
 #include "imaging/BitmapImage.h"
 #include "imaging/HalftonePalette.h"
 #include "matrix/BandDetail.h"
@@ -12,6 +14,7 @@
 #include "matrix/SearchImages.h"
 #include "matrix/SecondLook.h"
 #include "matrix/TfBandArea.h"
+#include "matrix/TfVarnPreview.h"
 #include "platform/ControlTags.h"
 #include "platform/Events.h"
 #include "platform/KorvathError.h"
@@ -55,12 +58,6 @@ const QColor kGreen(0, 128, 0);
 const QColor kGrey(128, 128, 128);
 const QColor kMagenta(255, 0, 255);
 
-// The key translated, then filled with the values (which are never translated).
-QString Tr(const char* key, const std::vector<std::string>& values = {})
-{
-    return QString::fromStdString(FillPlaceholders(TranslateText(key, Settings.application.language), values));
-}
-
 QRect ToQRect(const tRect& rect)
 {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
@@ -100,12 +97,6 @@ QSize ChartShownSize(QSize chart, QSize band)
     const QSize box(std::max(band.width(), 96), std::max(band.height(), 96));
     return chart.width() <= box.width() && chart.height() <= box.height() ? chart
                                                                            : chart.scaled(box, Qt::KeepAspectRatio);
-}
-
-uint8_t DisaccordIndex()
-{
-    const auto colour = static_cast<Colour>(Settings.stitch.disaccordColor) & 0xFFFFFFu;
-    return NearestHalftoneIndex(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 QToolButton* SpeedButton(const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon,
@@ -513,7 +504,7 @@ void TfAutomatic::BuildButtons(QGridLayout* grid)
     connect(break_, &QPushButton::clicked, this, &TfAutomatic::BreakClick);
     connect(pause_, &QToolButton::clicked, this, &TfAutomatic::PauseClick);
     connect(continue_, &QToolButton::clicked, this, &TfAutomatic::ContinueClick);
-    connect(preview_, &QToolButton::clicked, this, &TfAutomatic::OpenPreview);
+    connect(preview_, &QToolButton::clicked, this, &TfAutomatic::PreviewClick);
     connect(adjustBandArea_, &QToolButton::clicked, this, &TfAutomatic::AdjustBandAreaClick);
     connect(moveMap_, &QToolButton::clicked, this, &TfAutomatic::OpenManualMove);
     connect(joinMaps_, &QToolButton::clicked, this, &TfAutomatic::OpenJoinPoints);
@@ -557,7 +548,7 @@ void TfAutomatic::Prepare()
         SetBandSize(setup_, {Settings.stitch.SearchBandAlong, Settings.stitch.SearchBandAcross});
     band_ = CutBand(setup_);
     targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
-    disaccordIndex_ = DisaccordIndex();
+    disaccordIndex_ = DisaccordIndexOfSettings();
     search_ = std::make_unique<SelfSearch>(targetHalf_, band_, SearchAreaOf(targetArea_, setup_.startWindow),
                                            SearchSettingsOf(setup_), static_cast<tSearchHost&>(*this));
     ResetPictures();
@@ -752,9 +743,9 @@ bool TfAutomatic::EditBand()
     return true;
 }
 
-// The join-points tool, the manual move and the preview are not part of the program yet: their
-// buttons are offered and do nothing, and at the start of a join the window goes on as if the tool
-// had been left without a result.
+// The join-points tool and the manual move are not part of the program yet: their buttons are
+// offered and do nothing, and at the start of a join the window goes on as if the tool had been left
+// without a result.
 bool TfAutomatic::OpenJoinPoints()
 {
     return false;
@@ -765,9 +756,45 @@ bool TfAutomatic::OpenManualMove()
     return false;
 }
 
+// The preview of the best window as it stands; true when the user chose "Execute" in it.
 bool TfAutomatic::OpenPreview()
 {
-    return false;
+    if (!search_ || !setup_.sourceMap || !setup_.targetHalf)
+        return false;
+    std::unique_ptr<Bitmap> sourceHalf;
+    CopyBitmapRect(setup_.sourceMap, SourceNearHalfRect(setup_.direction, {setup_.sourceMap->width(), setup_.sourceMap->height()}),
+                   sourceHalf);
+    if (!sourceHalf)
+        return false;
+    const tPoint best = search_->bestWindow();
+    tPreviewRequest request;
+    request.sourceHalf = sourceHalf.get();
+    request.targetHalf = setup_.targetHalf.get();
+    request.offset = {best.x - setup_.bandLeft, best.y - setup_.bandTop};
+    request.horizontal = IsHorizontalJoin(setup_.direction);
+    request.test = search_->pixelTest();
+    request.bestCorrelation = search_->bestCorrelation();
+    request.minCorrelation = search_->settings().minCorrelation;
+    return ShowStitchPreview(this, request);
+}
+
+// "Preview", F5 and the pauses that open the preview: "Execute" there takes the best window without a
+// further question.
+void TfAutomatic::PreviewThenOffer()
+{
+    if (!OpenPreview() || decided_)
+        return;
+    search_->ExecuteBest(false);
+    if (!decided_)
+        UpdateButtons();
+}
+
+void TfAutomatic::PreviewClick()
+{
+    if (!search_ || decided_)
+        return;
+    search_->Pause();
+    PreviewThenOffer();
 }
 
 void TfAutomatic::ExecuteClick()
@@ -795,7 +822,7 @@ void TfAutomatic::PauseClick()
         return;
     search_->Pause();
     if (Settings.stitch.previewFirst && OfferThreshold(search_->settings().minCorrelation) < search_->bestCorrelation())
-        OpenPreview();
+        PreviewThenOffer();
 }
 
 void TfAutomatic::ContinueClick()
@@ -820,7 +847,7 @@ void TfAutomatic::SettingsClick()
     ShowSettingsDialog(this, TfVarnSettings::pgValues);
     // The search keeps the minimum and the tolerance it started with; the rest applies from now on.
     search_->AdoptChangedSettings(SearchSettingsOf(setup_));
-    disaccordIndex_ = DisaccordIndex();
+    disaccordIndex_ = DisaccordIndexOfSettings();
     bestDirty_ = true;
     Redraw();
 }
@@ -849,10 +876,10 @@ void TfAutomatic::keyPressEvent(QKeyEvent* event)
         } else {
             search_->Pause();
             if (Settings.stitch.previewFirst)
-                OpenPreview();
+                PreviewThenOffer();
         }
         break;
-    case Qt::Key_F5: OpenPreview(); break;
+    case Qt::Key_F5: PreviewClick(); break;
     default: QDialog::keyPressEvent(event); return;
     }
     event->accept();

@@ -70,6 +70,8 @@ private:
     bool OpenJoinPoints();
     bool OpenManualMove();
     bool OpenPreview();
+    void PreviewThenOffer();
+    void PreviewClick();
     bool Idle() const;
 
     void ExecuteClick();

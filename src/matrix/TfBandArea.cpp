@@ -7,6 +7,7 @@
 #include "imaging/PictureControl.h"
 #include "imaging/PictureRoutines.h"
 #include "platform/ControlTags.h"
+#include "platform/WindowPlacement.h"
 #include "platform/NumberField.h"
 
 #include <QApplication>
@@ -304,14 +305,7 @@ void TfBandArea::hideEvent(QHideEvent* event)
 
 void TfBandArea::PlaceBesideCaller()
 {
-    QWidget* caller = parentWidget() ? parentWidget()->window() : nullptr;
-    setWindowState(Qt::WindowNoState);
-    if (!caller)
-        return;
-    const QRect frame = caller->geometry();
-    setGeometry(frame.x() + kCallerOffset, frame.y() + kCallerOffset,
-                std::max(kMinimumWidth, frame.width() - kCallerShrink),
-                std::max(kMinimumHeight, frame.height() - kCallerShrink));
+    PlaceOverCaller(this, parentWidget(), kCallerOffset, kCallerShrink, QSize(kMinimumWidth, kMinimumHeight));
 }
 
 void TfBandArea::ScrollToBand()

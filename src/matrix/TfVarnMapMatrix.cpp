@@ -5,6 +5,7 @@
 #include "app/TfSelection.h"
 #include "app/TfTimerMsg.h"
 #include "app/TfVarnSettings.h"
+#include "i18n/FormText.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"
@@ -19,6 +20,7 @@
 #include "matrix/TfAutomatic.h"
 #include "placemarks/GridHandOver.h"
 #include "platform/ControlTags.h"
+#include "platform/Cursors.h"
 #include "platform/ErrorReport.h"
 #include "platform/Events.h"
 #include "platform/KorvathError.h"
@@ -48,18 +50,6 @@ constexpr int kCommandPanelWidth = 145;
 constexpr int kMaximumMaps = 32767; // the map index is 16 bits wide
 const QColor kMatrixBackground(166, 202, 240);
 constexpr int kStitchedLightening = 48;
-
-// The key translated, then filled with the values (which are never translated).
-QString Tr(const char* key, const std::vector<std::string>& values = {})
-{
-    return QString::fromStdString(FillPlaceholders(TranslateText(key, Settings.application.language), values));
-}
-
-// Restores the normal cursor however the loop ends.
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct BusyFlag {
     explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }

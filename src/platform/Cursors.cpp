@@ -1,5 +1,6 @@
 #include "platform/Cursors.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QHash>
 #include <QPainter>
@@ -43,4 +44,14 @@ QCursor MakeCrosshairCursor()
     }
     painter.end();
     return QCursor(pixmap, kCentre, kCentre);
+}
+
+HourglassCursor::HourglassCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+HourglassCursor::~HourglassCursor()
+{
+    QApplication::restoreOverrideCursor();
 }

@@ -11,3 +11,11 @@ void RegisterCursor(int number, const QCursor& cursor);
 QCursor ProgramCursor(int number);
 // A thin crosshair with a hollow centre, so the picked pixel itself stays visible.
 QCursor MakeCrosshairCursor();
+
+// The hourglass while a long step runs; the normal cursor comes back however the step ends.
+struct HourglassCursor {
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};

@@ -2,12 +2,14 @@
 
 #include "app/Settings.h"
 #include "app/SettingsRules.h"
+#include "i18n/FormText.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/TextRoutines.h"
 #include "platform/ControlTags.h"
+#include "platform/Cursors.h"
 #include "platform/ErrorReport.h"
 #include "platform/KorvathError.h"
 #include "platform/LabeledEdit.h"
@@ -50,16 +52,6 @@ constexpr std::array<const char*, 8> kCalibrationCaptions = {
 // Characters that a map name cannot hold: the folder separator, and what Windows and the FAT card
 // of a GPS device refuse, since the files are meant for such programs and devices.
 constexpr std::string_view kForbiddenInNames = "/\\:*?\"<>|";
-
-QString Tr(const char* key, const std::vector<std::string>& values = {})
-{
-    return QString::fromStdString(FillPlaceholders(TranslateText(key, Settings.application.language), values));
-}
-
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString WithoutImageExtension(QString name)
 {

@@ -3,6 +3,7 @@
 #include "i18n/Translator.h"
 #include "matrix/TfAutomatic.h"
 #include "matrix/TfBandArea.h"
+#include "matrix/TfVarnPreview.h"
 #include "platform/ScriptedUiService.h"
 
 #include "ModalDriver.h"
@@ -195,6 +196,38 @@ TEST_F(SelfSearchWindowTest, OneStepStartExaminesOnlyTheStartWindow)
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(setup.accepted);
     EXPECT_EQ(setup.resultWindow, (tPoint{120, 60}));
+}
+
+TEST_F(SelfSearchWindowTest, ThePreviewShowsTheBestWindowAndExecutesFromThere)
+{
+    // Paused on the start window, 10 and 5 pixels from the true one: the preview lays the source's
+    // near half there, and little of the overlap agrees. (The ambiguity check, which would point at
+    // the far better true window, is off: here the user's word counts.)
+    Settings.stitch.checkAmbiguity = false;
+    Settings.stitch.immediateStart = false;
+    Settings.stitch.continueSearch = 0;
+    MakeJoin({120, 60});
+    TfAutomatic window(nullptr, setup, maps);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return Paused(window); }));
+
+    int total = -1;
+    AnswerNextModalOf<TfVarnPreview>([&](TfVarnPreview* preview) {
+        total = preview->totalCorrelation();
+        preview->reject(); // "Close": the search stays paused
+    });
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_GE(total, 0);
+    EXPECT_LT(total, 50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(Paused(window));
+
+    AnswerNextModalOf<TfVarnPreview>([](TfVarnPreview* preview) { preview->accept(); });
+    Click(window, "sbPreview");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ(setup.resultWindow, setup.startWindow) << "the best window as it stood, without a question";
+    EXPECT_TRUE(ui.asked().isEmpty());
 }
 
 TEST_F(SelfSearchWindowTest, BreakYesClosesWithoutResult)

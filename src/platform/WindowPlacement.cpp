@@ -1,0 +1,16 @@
+#include "platform/WindowPlacement.h"
+
+#include <QSize>
+#include <QWidget>
+
+#include <algorithm>
+
+void PlaceOverCaller(QWidget* window, QWidget* caller, int offset, int shrink, const QSize& minimum)
+{
+    window->setWindowState(Qt::WindowNoState);
+    if (!caller)
+        return;
+    const QRect frame = caller->window()->geometry();
+    window->setGeometry(frame.x() + offset, frame.y() + offset, std::max(minimum.width(), frame.width() - shrink),
+                        std::max(minimum.height(), frame.height() - shrink));
+}
