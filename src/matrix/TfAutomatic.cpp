@@ -14,6 +14,7 @@
 #include "matrix/SearchImages.h"
 #include "matrix/SecondLook.h"
 #include "matrix/TfBandArea.h"
+#include "matrix/TfJoinMaps.h"
 #include "matrix/TfVarnPreview.h"
 #include "platform/ControlTags.h"
 #include "platform/Events.h"
@@ -507,7 +508,7 @@ void TfAutomatic::BuildButtons(QGridLayout* grid)
     connect(preview_, &QToolButton::clicked, this, &TfAutomatic::PreviewClick);
     connect(adjustBandArea_, &QToolButton::clicked, this, &TfAutomatic::AdjustBandAreaClick);
     connect(moveMap_, &QToolButton::clicked, this, &TfAutomatic::OpenManualMove);
-    connect(joinMaps_, &QToolButton::clicked, this, &TfAutomatic::OpenJoinPoints);
+    connect(joinMaps_, &QToolButton::clicked, this, &TfAutomatic::JoinMapsClick);
     connect(settings_, &QToolButton::clicked, this, &TfAutomatic::SettingsClick);
 }
 
@@ -743,14 +744,33 @@ bool TfAutomatic::EditBand()
     return true;
 }
 
-// The join-points tool and the manual move are not part of the program yet: their buttons are
-// offered and do nothing, and at the start of a join the window goes on as if the tool had been left
-// without a result.
+// A pair of join points gives the search a new start window; the area around it is searched anew.
 bool TfAutomatic::OpenJoinPoints()
 {
-    return false;
+    if (!search_)
+        return false;
+    search_->Pause();
+    const std::optional<tPoint> window = PickJoinPoints(this, setup_.direction, band_, targetHalf_);
+    if (!window || decided_)
+        return false;
+    setup_.startWindow = *window;
+    targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
+    search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
+    ResetPictures();
+    Redraw();
+    return true;
 }
 
+void TfAutomatic::JoinMapsClick()
+{
+    if (!Idle())
+        return;
+    if (OpenJoinPoints())
+        ResumeSearch();
+}
+
+// The manual move is not part of the program yet: its button is offered and does nothing, and at the
+// start of a join under algorithm 5 the window goes on as if the tool had been left without a result.
 bool TfAutomatic::OpenManualMove()
 {
     return false;

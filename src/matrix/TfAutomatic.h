@@ -68,6 +68,7 @@ private:
     void TakeSecondLook();
     void ReportAmbiguity(const SelfSearch& search);
     bool OpenJoinPoints();
+    void JoinMapsClick();
     bool OpenManualMove();
     bool OpenPreview();
     void PreviewThenOffer();

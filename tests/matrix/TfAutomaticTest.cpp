@@ -3,12 +3,14 @@
 #include "i18n/Translator.h"
 #include "matrix/TfAutomatic.h"
 #include "matrix/TfBandArea.h"
+#include "matrix/TfJoinMaps.h"
 #include "matrix/TfVarnPreview.h"
 #include "platform/ScriptedUiService.h"
 
 #include "ModalDriver.h"
 
 #include <QLabel>
+#include "imaging/PictureControl.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -228,6 +230,25 @@ TEST_F(SelfSearchWindowTest, ThePreviewShowsTheBestWindowAndExecutesFromThere)
     EXPECT_TRUE(setup.accepted);
     EXPECT_EQ(setup.resultWindow, setup.startWindow) << "the best window as it stood, without a question";
     EXPECT_TRUE(ui.asked().isEmpty());
+}
+
+TEST_F(SelfSearchWindowTest, JoinPointsAtTheStartGiveTheSearchItsStartWindow)
+{
+    // Algorithm 4 opens the join points first. The band is a copy of the target half at (150, 30),
+    // outside the area around the usual start: the pair of points brings the search there.
+    MakeJoin({150, 30}, true, 4);
+    TfAutomatic window(nullptr, setup, maps);
+    AnswerNextModalOf<TfJoinMaps>([](TfJoinMaps* joinPoints) {
+        // The band lies right of the 200 x 160 target half at (203, 55); its top-left pixel onto (150, 30).
+        auto* picture = joinPoints->findChild<PictureControl*>("iMap");
+        QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(203, 55));
+        QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(150, 30)); // accepts at once (stitchAfterJoin)
+    });
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ(setup.resultWindow, (tPoint{150, 30}));
+    EXPECT_EQ(setup.resultCorrelation, 100);
 }
 
 TEST_F(SelfSearchWindowTest, BreakYesClosesWithoutResult)
