@@ -1,5 +1,6 @@
 #include "matrix/TfBandArea.h"
 
+#include "matrix/MovePad.h"
 #include "app/Settings.h"
 #include "i18n/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"
@@ -42,93 +43,7 @@ constexpr int kCallerShrink = 100;
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 480;
 constexpr int kPanelWidth = 190;
-constexpr char kStepProperty[] = "moveStep";
 
-QColor ToQColor(Colour colour)
-{
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
-
-// A filled triangle (two for a ten-pixel step) pointing along (dx, dy).
-QIcon ArrowIcon(int dx, int dy, bool doubled, const QColor& colour)
-{
-    constexpr int side = 20;
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    // A triangle pointing right, then turned into the direction.
-    const auto triangle = [](qreal tip) {
-        QPainterPath path;
-        path.moveTo(tip, 10);
-        path.lineTo(tip - 7, 4);
-        path.lineTo(tip - 7, 16);
-        path.closeSubpath();
-        return path;
-    };
-    painter.translate(side / 2.0, side / 2.0);
-    painter.rotate(dx < 0 ? 180 : dx > 0 ? 0 : dy < 0 ? 270 : 90);
-    painter.translate(-side / 2.0, -side / 2.0);
-    if (doubled) {
-        painter.drawPath(triangle(12));
-        painter.drawPath(triangle(18));
-    } else {
-        painter.drawPath(triangle(14));
-    }
-    painter.end();
-    return QIcon(pixmap);
-}
-
-struct PadButton {
-    const char* name;
-    tMoveKey key;
-    int row;
-    int column;
-    int dx;
-    int dy;
-    bool doubled;
-};
-
-constexpr PadButton kPad[] = {
-    {"FarUp", tMoveKey::PageUp, 0, 2, 0, -1, true},   {"Up", tMoveKey::Up, 1, 2, 0, -1, false},
-    {"FarLeft", tMoveKey::Home, 2, 0, -1, 0, true},   {"Left", tMoveKey::Left, 2, 1, -1, 0, false},
-    {"Right", tMoveKey::Right, 2, 3, 1, 0, false},    {"FarRight", tMoveKey::End, 2, 4, 1, 0, true},
-    {"Down", tMoveKey::Down, 3, 2, 0, 1, false},      {"FarDown", tMoveKey::PageDown, 4, 2, 0, 1, true},
-};
-
-Qt::Key QtKeyOf(tMoveKey key)
-{
-    switch (key) {
-    case tMoveKey::Left: return Qt::Key_Left;
-    case tMoveKey::Right: return Qt::Key_Right;
-    case tMoveKey::Up: return Qt::Key_Up;
-    case tMoveKey::Down: return Qt::Key_Down;
-    case tMoveKey::Home: return Qt::Key_Home;
-    case tMoveKey::End: return Qt::Key_End;
-    case tMoveKey::PageUp: return Qt::Key_PageUp;
-    case tMoveKey::PageDown: return Qt::Key_PageDown;
-    }
-    return Qt::Key_unknown;
-}
-
-std::optional<tMoveKey> MoveKeyOf(int key)
-{
-    for (const PadButton& button : kPad)
-        if (QtKeyOf(button.key) == key)
-            return button.key;
-    return std::nullopt;
-}
-
-QLabel* Swatch(Colour colour, QWidget* parent)
-{
-    auto* swatch = new QLabel(parent);
-    swatch->setFixedSize(14, 14);
-    swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #606060;").arg(ToQColor(colour).name()));
-    SetTag(swatch, -1);
-    return swatch;
-}
 
 tPoint ToPoint(const QPoint& point)
 {
@@ -249,30 +164,7 @@ void TfBandArea::BuildWindow()
 
 QWidget* TfBandArea::MovePad(const char* prefix, bool targetArea, Colour colour)
 {
-    auto* pad = new QWidget;
-    pad->setObjectName(QStringLiteral("p%1Move").arg(QLatin1String(prefix)));
-    auto* grid = new QGridLayout(pad);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(2);
-    const QColor arrowColour = ToQColor(colour).darker(targetArea ? 130 : 115);
-    for (const PadButton& entry : kPad) {
-        auto* button = new QToolButton(pad);
-        button->setObjectName(QStringLiteral("sb%1%2").arg(QLatin1String(prefix), QLatin1String(entry.name)));
-        button->setIcon(ArrowIcon(entry.dx, entry.dy, entry.doubled, arrowColour));
-        button->setIconSize(QSize(20, 20));
-        button->setFixedSize(28, 28);
-        button->setAutoRepeat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        const int code = MoveStepCode(entry.key, targetArea);
-        button->setProperty(kStepProperty, code);
-        const QKeySequence key(targetArea ? (Qt::SHIFT | QtKeyOf(entry.key)) : QKeyCombination(QtKeyOf(entry.key)));
-        button->setToolTip(key.toString(QKeySequence::NativeText));
-        SetTag(button, -1);
-        connect(button, &QToolButton::clicked, this, [this, button] { Step(button->property(kStepProperty).toInt()); });
-        grid->addWidget(button, entry.row, entry.column);
-    }
-    grid->addWidget(Swatch(colour, pad), 2, 2, Qt::AlignCenter);
-    return pad;
+    return MakeMovePad(prefix, targetArea, colour, true, [this](int code) { Step(code); });
 }
 
 void TfBandArea::WatchKeys(QWidget* widget)
