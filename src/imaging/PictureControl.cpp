@@ -1,5 +1,7 @@
 #include "imaging/PictureControl.h"
 
+#include <QScrollArea>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -45,4 +47,21 @@ void PictureControl::paintEvent(QPaintEvent*)
         return;
     }
     painter.drawImage(rect(), picture_);
+}
+
+PictureControl* ScrolledPicture(QWidget* window, QScrollArea*& scroll, QObject* mouseFilter)
+{
+    auto* picture = new PictureControl;
+    picture->setObjectName(QStringLiteral("iMap"));
+    if (mouseFilter) {
+        picture->setMouseTracking(true);
+        picture->setFocusPolicy(Qt::StrongFocus);
+        picture->installEventFilter(mouseFilter);
+    }
+    scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("sbMap"));
+    scroll->setWidget(picture);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setBackgroundRole(QPalette::Mid);
+    return picture;
 }

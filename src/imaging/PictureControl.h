@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QScrollArea;
+
 class PictureControl : public QWidget {
     Q_OBJECT
 public:
@@ -27,3 +29,8 @@ private:
     QImage picture_;
     bool fillsParent_ = false;
 };
+
+// The picture of a tool window: a control named "iMap" in a scroll area named "sbMap" (top-left,
+// grey around the picture), both children of `window`. With `mouseFilter` the control reports mouse
+// moves without a pressed button too, and its events go to the filter first.
+PictureControl* ScrolledPicture(QWidget* window, QScrollArea*& scroll, QObject* mouseFilter = nullptr);

@@ -15,6 +15,7 @@
 #include "matrix/SecondLook.h"
 #include "matrix/TfBandArea.h"
 #include "matrix/TfJoinMaps.h"
+#include "matrix/TfMoveMap.h"
 #include "matrix/TfVarnPreview.h"
 #include "platform/ControlTags.h"
 #include "platform/Events.h"
@@ -507,7 +508,7 @@ void TfAutomatic::BuildButtons(QGridLayout* grid)
     connect(continue_, &QToolButton::clicked, this, &TfAutomatic::ContinueClick);
     connect(preview_, &QToolButton::clicked, this, &TfAutomatic::PreviewClick);
     connect(adjustBandArea_, &QToolButton::clicked, this, &TfAutomatic::AdjustBandAreaClick);
-    connect(moveMap_, &QToolButton::clicked, this, &TfAutomatic::OpenManualMove);
+    connect(moveMap_, &QToolButton::clicked, this, &TfAutomatic::MoveMapClick);
     connect(joinMaps_, &QToolButton::clicked, this, &TfAutomatic::JoinMapsClick);
     connect(settings_, &QToolButton::clicked, this, &TfAutomatic::SettingsClick);
 }
@@ -769,11 +770,37 @@ void TfAutomatic::JoinMapsClick()
         ResumeSearch();
 }
 
-// The manual move is not part of the program yet: its button is offered and does nothing, and at the
-// start of a join under algorithm 5 the window goes on as if the tool had been left without a result.
+// The manual move starts from the best window when it is worth anything, otherwise with the source
+// map just beyond the target half; an accepted placement decides the join.
 bool TfAutomatic::OpenManualMove()
 {
-    return false;
+    if (!search_ || !setup_.sourceMap)
+        return false;
+    search_->Pause();
+    std::unique_ptr<Bitmap> sourceHalf;
+    CopyBitmapRect(setup_.sourceMap, SourceNearHalfRect(setup_.direction, {setup_.sourceMap->width(), setup_.sourceMap->height()}),
+                   sourceHalf);
+    if (!sourceHalf)
+        return false;
+    const SelfSearch& s = *search_;
+    const tPoint offset = 2 * s.bestCorrelation() >= s.settings().minCorrelation
+        ? tPoint{s.bestWindow().x - setup_.bandLeft, s.bestWindow().y - setup_.bandTop}
+        : IsHorizontalJoin(setup_.direction) ? tPoint{setup_.targetHalfRect.left + 3, 0}
+                                            : tPoint{0, setup_.targetHalfRect.top + 3};
+    // Both maps as they were loaded, so that their colours compare alike.
+    const std::optional<tPoint> chosen = MoveMapByHand(this, setup_.direction, *sourceHalf,
+                                                       setup_.targetHalf ? *setup_.targetHalf : targetHalf_, offset,
+                                                       s.settings().tolerance);
+    if (!chosen || decided_)
+        return false;
+    search_->AcceptWindow({chosen->x + setup_.bandLeft, chosen->y + setup_.bandTop});
+    return true;
+}
+
+void TfAutomatic::MoveMapClick()
+{
+    if (Idle())
+        OpenManualMove();
 }
 
 // The preview of the best window as it stands; true when the user chose "Execute" in it.

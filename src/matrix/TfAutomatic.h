@@ -70,6 +70,7 @@ private:
     bool OpenJoinPoints();
     void JoinMapsClick();
     bool OpenManualMove();
+    void MoveMapClick();
     bool OpenPreview();
     void PreviewThenOffer();
     void PreviewClick();

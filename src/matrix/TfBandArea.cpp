@@ -38,8 +38,6 @@ constexpr int kBandPen = 4;
 constexpr int kAreaPen = 4;
 constexpr int kStartWindowPen = 2;
 // Tool windows of the stitch open this far right of and below their caller and this much smaller.
-constexpr int kCallerOffset = 50;
-constexpr int kCallerShrink = 100;
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 480;
 constexpr int kPanelWidth = 190;
@@ -82,17 +80,8 @@ TfBandArea::~TfBandArea()
 
 void TfBandArea::BuildWindow()
 {
-    map_ = new PictureControl;
-    map_->setObjectName(QStringLiteral("iMap"));
+    map_ = ScrolledPicture(this, scroll_, this);
     map_->setFixedSize(composite_.width(), composite_.height());
-    map_->setMouseTracking(true);
-    map_->setFocusPolicy(Qt::StrongFocus);
-    map_->installEventFilter(this);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("sbMap"));
-    scroll_->setWidget(map_);
-    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The picture's own background continues around it when the view is larger than the picture.
     QPalette sky = scroll_->viewport()->palette();
     sky.setColor(QPalette::Window, ToQColor(kBackground));
@@ -197,7 +186,7 @@ void TfBandArea::hideEvent(QHideEvent* event)
 
 void TfBandArea::PlaceBesideCaller()
 {
-    PlaceOverCaller(this, parentWidget(), kCallerOffset, kCallerShrink, QSize(kMinimumWidth, kMinimumHeight));
+    PlaceOverCaller(this, parentWidget(), QSize(kMinimumWidth, kMinimumHeight));
 }
 
 void TfBandArea::ScrollToBand()

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kWindowNumber = 9;
-constexpr int kCallerOffset = 50;
-constexpr int kCallerShrink = 100;
 constexpr Colour kBackground = 0x8080FF; // $BBGGRR
 constexpr Colour kRed = 0x0000FF;
 constexpr int kLinePen = 3;
@@ -64,16 +62,8 @@ TfJoinMaps::TfJoinMaps(QWidget* parent, tPoint direction, const Bitmap& band, co
 
 void TfJoinMaps::BuildWindow()
 {
-    map_ = new PictureControl;
-    map_->setObjectName(QStringLiteral("iMap"));
+    map_ = ScrolledPicture(this, scroll_, this);
     map_->setFixedSize(shown_.size());
-    map_->setMouseTracking(true);
-    map_->installEventFilter(this);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("sbMap"));
-    scroll_->setWidget(map_);
-    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll_->setBackgroundRole(QPalette::Mid);
 
     accept_ = new QPushButton(QStringLiteral("&Accept"), this);
     accept_->setObjectName(QStringLiteral("bbOK"));
@@ -111,7 +101,7 @@ void TfJoinMaps::showEvent(QShowEvent* event)
         return;
     placed_ = true;
     TranslateWindow(this, Settings.application.language);
-    PlaceOverCaller(this, parentWidget(), kCallerOffset, kCallerShrink, QSize(400, 300));
+    PlaceOverCaller(this, parentWidget(), QSize(400, 300));
     // Where the maps overlap: the target half's right end for a horizontal join, its bottom otherwise.
     QTimer::singleShot(0, this, [this] {
         QScrollBar* across = scroll_->horizontalScrollBar();

@@ -24,8 +24,6 @@
 namespace {
 
 constexpr int kWindowNumber = 13;
-constexpr int kCallerOffset = 50; // right of and below the self-search window
-constexpr int kCallerShrink = 100; // narrower and lower than it
 constexpr int kPanelWidth = 180;
 constexpr Colour kOverlapFrame = 0x0000FF; // red, as $00BBGGRR
 constexpr int kOverlapPen = 2;
@@ -65,13 +63,7 @@ TfVarnPreview::TfVarnPreview(QWidget* parent, const tPreviewRequest& request)
 
 void TfVarnPreview::BuildWindow()
 {
-    picture_ = new PictureControl;
-    picture_->setObjectName(QStringLiteral("iMap"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("sbMap"));
-    scroll_->setWidget(picture_);
-    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll_->setBackgroundRole(QPalette::Mid);
+    picture_ = ScrolledPicture(this, scroll_);
 
     auto* execute = Button("sbOK", "Execute", QStyle::SP_DialogApplyButton, this);
     execute->setDefault(true);
@@ -125,7 +117,7 @@ void TfVarnPreview::showEvent(QShowEvent* event)
         return;
     placed_ = true;
     TranslateWindow(this, Settings.application.language);
-    PlaceOverCaller(this, parentWidget(), kCallerOffset, kCallerShrink, QSize(kPanelWidth + 160, 200));
+    PlaceOverCaller(this, parentWidget(), QSize(kPanelWidth + 160, 200));
     if (Settings.stitch.computeTotal)
         ShowOverlap();
     else

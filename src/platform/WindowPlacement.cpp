@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-void PlaceOverCaller(QWidget* window, QWidget* caller, int offset, int shrink, const QSize& minimum)
+void PlaceOverCaller(QWidget* window, QWidget* caller, const QSize& minimum)
 {
+    constexpr int offset = 50, shrink = 100;
     window->setWindowState(Qt::WindowNoState);
     if (!caller)
         return;

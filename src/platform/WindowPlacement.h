@@ -5,6 +5,6 @@
 class QWidget;
 class QSize;
 
-// `window` at the caller's place shifted by `offset` both ways and `shrink` smaller both ways, at
-// least `minimum`. Without a caller the window keeps its size and place.
-void PlaceOverCaller(QWidget* window, QWidget* caller, int offset, int shrink, const QSize& minimum);
+// `window` 50 pixels right of and below its caller and 100 pixels narrower and lower, at least
+// `minimum`. Without a caller the window keeps its size and place.
+void PlaceOverCaller(QWidget* window, QWidget* caller, const QSize& minimum);

@@ -4,6 +4,7 @@
 #include "matrix/TfAutomatic.h"
 #include "matrix/TfBandArea.h"
 #include "matrix/TfJoinMaps.h"
+#include "matrix/TfMoveMap.h"
 #include "matrix/TfVarnPreview.h"
 #include "platform/ScriptedUiService.h"
 
@@ -248,6 +249,26 @@ TEST_F(SelfSearchWindowTest, JoinPointsAtTheStartGiveTheSearchItsStartWindow)
     ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
     EXPECT_TRUE(setup.accepted);
     EXPECT_EQ(setup.resultWindow, (tPoint{150, 30}));
+    EXPECT_EQ(setup.resultCorrelation, 100);
+}
+
+TEST_F(SelfSearchWindowTest, TheManualMoveDecidesTheJoin)
+{
+    // Algorithm 5 opens the manual move first. Nothing is searched yet, so the source map starts just
+    // beyond the target half, at (203, 0); the user moves it onto the true place, (95, 5) from the band.
+    MakeJoin({120, 60}, true, 5);
+    TfAutomatic window(nullptr, setup, maps);
+    tPoint start{-1, -1};
+    AnswerNextModalOf<TfMoveMap>([&](TfMoveMap* move) {
+        start = move->model().currentOffset();
+        move->MoveBy(95 - start.x, 5 - start.y);
+        move->findChild<QPushButton*>("sbActOK")->click();
+    });
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(start, (tPoint{203, 0}));
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ(setup.resultWindow, (tPoint{120, 60}));
     EXPECT_EQ(setup.resultCorrelation, 100);
 }
 
