@@ -103,9 +103,29 @@ protected:
         return places;
     }
 
+    // Joins the 3 x 3 JPEG tiles with the defaults: every map at its true place, no join ambiguous.
+    void ExpectEveryMapAtItsTruePlace(const TiledPicture& picture);
+
     TempFolder folder;
     std::ostringstream messages;
 };
+
+void BatchStitchTest::ExpectEveryMapAtItsTruePlace(const TiledPicture& picture)
+{
+    const std::string positions = folder.File("positions.json");
+    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"),
+                   "--positions", positions, "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    const auto places = Positions(positions);
+    ASSERT_EQ(places.size(), 9u);
+    for (const auto& [cell, place] : places) {
+        const auto [r, c] = cell;
+        EXPECT_EQ(place, (tPoint{picture.left[r - 1][c - 1] - picture.left[0][0], picture.top[r - 1][c - 1] - picture.top[0][0]}))
+            << "map " << r << "," << c;
+    }
+    EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
+}
 
 } // namespace
 
@@ -241,19 +261,7 @@ TEST_F(BatchStitchTest, PlainBandsOfJpegTilesFindDetailAndJoinExactly)
 {
     const TiledPicture picture([](TiledPicture& p) { PlainWithLakes(p, kPaleLand); });
     WriteTiles(picture, true);
-    const std::string positions = folder.File("positions.json");
-    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"),
-                   "--positions", positions, "--quiet"}),
-              kStitchDone)
-        << messages.str();
-    const auto places = Positions(positions);
-    ASSERT_EQ(places.size(), 9u);
-    for (const auto& [cell, place] : places) {
-        const auto [r, c] = cell;
-        EXPECT_EQ(place, (tPoint{picture.left[r - 1][c - 1] - picture.left[0][0], picture.top[r - 1][c - 1] - picture.top[0][0]}))
-            << "map " << r << "," << c;
-    }
-    EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
+    ExpectEveryMapAtItsTruePlace(picture);
 }
 
 namespace {
@@ -291,19 +299,7 @@ TEST_F(BatchStitchTest, ABandOnAStraightRoadLooksAgainWithTheWholeOverlap)
 {
     const TiledPicture picture(RoadsThroughEveryBand);
     WriteTiles(picture, true);
-    const std::string positions = folder.File("positions.json");
-    ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"),
-                   "--positions", positions, "--quiet"}),
-              kStitchDone)
-        << messages.str();
-    const auto places = Positions(positions);
-    ASSERT_EQ(places.size(), 9u);
-    for (const auto& [cell, place] : places) {
-        const auto [r, c] = cell;
-        EXPECT_EQ(place, (tPoint{picture.left[r - 1][c - 1] - picture.left[0][0], picture.top[r - 1][c - 1] - picture.top[0][0]}))
-            << "map " << r << "," << c;
-    }
-    EXPECT_EQ(messages.str().find("ambiguous"), std::string::npos) << messages.str();
+    ExpectEveryMapAtItsTruePlace(picture);
 
     // The band alone cannot tell: along its road every window matches.
     messages.str("");

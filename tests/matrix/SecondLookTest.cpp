@@ -19,6 +19,21 @@ tShifts Displacements(const tJoinSetup& setup, const tTargetArea& area)
     return shifts;
 }
 
+// A join of a source map over a target half, its band and start window as the geometry put them.
+tJoinSetup Join(tPoint direction, const Bitmap& source, tRect targetHalf, tRect band, tPoint start)
+{
+    tJoinSetup setup;
+    setup.direction = direction;
+    setup.sourceMap = &source;
+    setup.targetHalfRect = targetHalf;
+    setup.bandLeft = band.left;
+    setup.bandTop = band.top;
+    setup.bandWidth = band.width();
+    setup.bandHeight = band.height();
+    setup.startWindow = start;
+    return setup;
+}
+
 } // namespace
 
 TEST(SecondLook, TheWidestBandLooksAtTheSamePlacesFromInsideTheTargetHalf)
@@ -40,15 +55,7 @@ TEST(SecondLook, TheWidestBandLooksAtTheSamePlacesFromInsideTheTargetHalf)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bitmap source(300, 200, tPixelFormat::pf8bit);
-        tJoinSetup setup;
-        setup.direction = c.direction;
-        setup.sourceMap = &source;
-        setup.targetHalfRect = c.targetHalf;
-        setup.bandLeft = c.band.left;
-        setup.bandTop = c.band.top;
-        setup.bandWidth = c.band.width();
-        setup.bandHeight = c.band.height();
-        setup.startWindow = c.start;
+        tJoinSetup setup = Join(c.direction, source, c.targetHalf, c.band, c.start);
         const tTargetArea first = ComputeTargetArea(setup, 2);
         const tShifts searched = Displacements(setup, first);
         const tPoint startShift{setup.startWindow.x - setup.bandLeft, setup.startWindow.y - setup.bandTop};
@@ -95,15 +102,7 @@ TEST(SecondLook, OnLargeMapsTheWidestBandStaysWithinItsLimits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bitmap source(c.source.width, c.source.height, tPixelFormat::pf8bit);
-        tJoinSetup setup;
-        setup.direction = c.direction;
-        setup.sourceMap = &source;
-        setup.targetHalfRect = c.targetHalf;
-        setup.bandLeft = c.band.left;
-        setup.bandTop = c.band.top;
-        setup.bandWidth = c.band.width();
-        setup.bandHeight = c.band.height();
-        setup.startWindow = c.start;
+        tJoinSetup setup = Join(c.direction, source, c.targetHalf, c.band, c.start);
         const tTargetArea first = ComputeTargetArea(setup, 2);
         const std::optional<tTargetArea> wide = WidenBandForSecondLook(setup, first);
         ASSERT_EQ(wide.has_value(), c.widest.has_value());
