@@ -30,6 +30,15 @@ Bitmap CutBand(const tJoinSetup& setup)
     return HalftoneCopy(*band);
 }
 
+std::unique_ptr<Bitmap> SourceNearHalf(const tJoinSetup& setup)
+{
+    std::unique_ptr<Bitmap> half;
+    if (setup.sourceMap)
+        CopyBitmapRect(setup.sourceMap,
+                       SourceNearHalfRect(setup.direction, {setup.sourceMap->width(), setup.sourceMap->height()}), half);
+    return half;
+}
+
 tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow)
 {
     tSearchArea search;

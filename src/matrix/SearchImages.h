@@ -7,12 +7,18 @@
 #include "matrix/SelfSearch.h"
 #include "matrix/TargetArea.h"
 
+#include <memory>
+
 // An 8-bit halftone copy (an 8-bit bitmap with its own palette is mapped onto the halftone palette).
 Bitmap HalftoneCopy(const Bitmap& bitmap);
 
 // The band cut from the source map at (bandLeft, bandTop, W, H) as an 8-bit halftone picture; pixels
 // outside the source map are black, as CopyBitmapRect leaves them.
 Bitmap CutBand(const tJoinSetup& setup);
+
+// A copy of the source map's near half (SourceNearHalfRect), in the map's own format, as the band
+// editor, the preview and the manual move show it; empty without a source map.
+std::unique_ptr<Bitmap> SourceNearHalf(const tJoinSetup& setup);
 
 tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow);
 

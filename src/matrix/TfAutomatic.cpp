@@ -6,7 +6,6 @@
 #include "i18n/FormText.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
-#include "imaging/BitmapGeometry.h"
 #include "imaging/BitmapImage.h"
 #include "imaging/HalftonePalette.h"
 #include "matrix/BandDetail.h"
@@ -777,9 +776,7 @@ bool TfAutomatic::OpenManualMove()
     if (!search_ || !setup_.sourceMap)
         return false;
     search_->Pause();
-    std::unique_ptr<Bitmap> sourceHalf;
-    CopyBitmapRect(setup_.sourceMap, SourceNearHalfRect(setup_.direction, {setup_.sourceMap->width(), setup_.sourceMap->height()}),
-                   sourceHalf);
+    const std::unique_ptr<Bitmap> sourceHalf = SourceNearHalf(setup_);
     if (!sourceHalf)
         return false;
     const SelfSearch& s = *search_;
@@ -808,9 +805,7 @@ bool TfAutomatic::OpenPreview()
 {
     if (!search_ || !setup_.sourceMap || !setup_.targetHalf)
         return false;
-    std::unique_ptr<Bitmap> sourceHalf;
-    CopyBitmapRect(setup_.sourceMap, SourceNearHalfRect(setup_.direction, {setup_.sourceMap->width(), setup_.sourceMap->height()}),
-                   sourceHalf);
+    const std::unique_ptr<Bitmap> sourceHalf = SourceNearHalf(setup_);
     if (!sourceHalf)
         return false;
     const tPoint best = search_->bestWindow();

@@ -1,6 +1,7 @@
 #include "matrix/TfBandArea.h"
 
 #include "matrix/MovePad.h"
+#include "matrix/SearchImages.h"
 #include "app/Settings.h"
 #include "i18n/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"
@@ -291,9 +292,7 @@ bool EditSearchBand(QWidget* selfSearchWindow, tJoinSetup& setup, const tTargetA
 {
     if (!setup.sourceMap || !setup.targetHalf)
         return false;
-    const tMapExtent source{setup.sourceMap->width(), setup.sourceMap->height()};
-    std::unique_ptr<Bitmap> sourceHalf;
-    CopyBitmapRect(setup.sourceMap, SourceNearHalfRect(setup.direction, source), sourceHalf);
+    const std::unique_ptr<Bitmap> sourceHalf = SourceNearHalf(setup);
     const std::optional<tBandEditResult> edited
         = EditBandArea(selfSearchWindow, setup.direction, *sourceHalf, *setup.targetHalf, BandEditStart(setup, area.centre()));
     if (!edited)
