@@ -9,6 +9,7 @@
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
 #include "matrix/TfVarnMapMatrix.h"
+#include "placemarks/TfPlacemarkGrid.h"
 #include "platform/ControlTags.h"
 #include "platform/Cursors.h"
 #include "platform/ErrorReport.h"
@@ -209,7 +210,10 @@ void TfVarnNavigation::GoogleEarth()
 
 void TfVarnNavigation::Placemarks()
 {
-    RunWindowCommand(kTaskPlacemarkGridGenerator, [] {});
+    RunWindowCommand(kTaskPlacemarkGridGenerator, [this] {
+        TfPlacemarkGrid generator(this);
+        generator.exec();
+    });
 }
 
 void TfVarnNavigation::OpenSettings()

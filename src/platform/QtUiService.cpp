@@ -57,8 +57,10 @@ std::optional<tOpenFileAnswer> QtUiService::OpenFile(QWidget* parent, const tOpe
 {
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist && !request.forSaving ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (request.forSaving && !request.proposedName.isEmpty())
+        dialog.selectFile(request.proposedName);
     QStringList filters;
     for (const tFileFilter& filter : request.filters)
         filters << FilterText(filter);

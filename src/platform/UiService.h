@@ -24,6 +24,9 @@ struct tOpenFileRequest {
     QList<tFileFilter> filters;
     int filterIndex = 0; // preselected filter, 0-based
     bool mustExist = true;
+    // A save dialog instead: it proposes `proposedName` in `folder` and asks before replacing a file.
+    bool forSaving = false;
+    QString proposedName;
 };
 
 struct tOpenFileAnswer {

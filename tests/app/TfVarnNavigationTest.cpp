@@ -2,6 +2,7 @@
 #include "app/TfSelection.h"
 #include "app/TfVarnNavigation.h"
 #include "i18n/Translator.h"
+#include "placemarks/TfPlacemarkGrid.h"
 #include "platform/IniFile.h"
 #include "platform/ShortcutFilter.h"
 
@@ -111,6 +112,17 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
         EXPECT_TRUE(WaitUntil([&] { return activeTask == c.task; })) << "key " << c.key;
         EXPECT_TRUE(window.shortcuts()->IsArmed()) << "re-armed after the command";
     }
+
+    // "Placemarks" opens the placemark grid generator.
+    activeTask = 0;
+    bool generatorShown = false;
+    AnswerNextModalOf<TfPlacemarkGrid>([&](TfPlacemarkGrid* generator) {
+        generatorShown = true;
+        generator->reject();
+    });
+    window.findChild<QPushButton*>(QStringLiteral("bPlacemarks"))->click();
+    EXPECT_TRUE(generatorShown);
+    EXPECT_EQ(activeTask, kTaskPlacemarkGridGenerator);
 
     window.shortcuts()->Disarm(); // as while a window opened from the main window shows
     activeTask = 0;
