@@ -9,6 +9,7 @@
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
 #include "matrix/TfVarnMapMatrix.h"
+#include "placemarks/GridStitchCommand.h"
 #include "placemarks/TfPlacemarkGrid.h"
 #include "platform/ControlTags.h"
 #include "platform/Cursors.h"
@@ -200,7 +201,7 @@ void TfVarnNavigation::MapMatrix()
 
 void TfVarnNavigation::PlacemarkGrid()
 {
-    RunWindowCommand(kTaskPlacemarkGridStitch, [] {});
+    RunWindowCommand(kTaskPlacemarkGridStitch, [this] { RunGridStitch(this); });
 }
 
 void TfVarnNavigation::GoogleEarth()

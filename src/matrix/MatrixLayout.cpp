@@ -1,9 +1,8 @@
 #include "matrix/MatrixLayout.h"
 
-#include "imaging/TextRoutines.h"
+#include "placemarks/GridNumbering.h"
 
 #include <algorithm>
-#include <filesystem>
 
 void LayoutCells(tMapList& list, int viewWidth, int viewHeight)
 {
@@ -51,14 +50,12 @@ int MovedSelection(const tMapList& list, int from, tSelectionMove move)
 
 std::vector<tGridCellFile> PlacemarkGridFiles(const tMapList& list, const std::string& folder)
 {
-    const size_t count = list.maps.size();
-    const int digits = count <= 9 ? 1 : count <= 99 ? 2 : 3;
+    const int count = static_cast<int>(list.maps.size());
     std::vector<tGridCellFile> files;
     for (int row = 1; row <= list.rowCount; ++row)
         for (int col = 1; col <= list.colCount; ++col) {
             const int k = mapIndex(list, row, col);
-            const std::string number = ZeroPad(k + 1, digits);
-            files.push_back({k, number, (std::filesystem::path(folder) / (number + ".jpg")).string()});
+            files.push_back({k, GridImageNumber(k + 1, count), GridImagePath(folder, k + 1, count)});
         }
     return files;
 }

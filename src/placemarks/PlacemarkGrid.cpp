@@ -3,6 +3,7 @@
 #include "imaging/Geodesy.h"
 #include "imaging/NumberText.h"
 #include "imaging/TextRoutines.h"
+#include "placemarks/GridNumbering.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -218,7 +219,6 @@ std::vector<std::string> GridKmlLines(const std::vector<std::string>& loaded, co
                                       const std::vector<tGEPlacemark>& calibration)
 {
     const int count = reach.rows() * reach.cols();
-    const int digits = count < 10 ? 1 : count < 100 ? 2 : 3;
     std::vector<std::string> out;
     bool inDocument = false, inFolder = false, nameReplaced = false, skipping = false;
     for (const std::string& raw : loaded) {
@@ -237,7 +237,7 @@ std::vector<std::string> GridKmlLines(const std::vector<std::string>& loaded, co
             int number = 0;
             for (int r = -reach.topRows; r <= reach.bottomRows; ++r)
                 for (int c = -reach.leftCols; c <= reach.rightCols; ++c)
-                    AppendPlacemark(out, ZeroPad(++number, digits), false, grid.rootLat - r * grid.deltaLat,
+                    AppendPlacemark(out, GridImageNumber(++number, count), false, grid.rootLat - r * grid.deltaLat,
                                     grid.rootLon + c * grid.deltaLon, eyeRange);
             for (const tGEPlacemark& p : calibration)
                 AppendPlacemark(out, p.name, true, p.latitude, p.longitude, eyeRange);

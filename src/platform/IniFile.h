@@ -17,6 +17,7 @@ public:
     const std::string& path() const { return path_; }
 
     bool ValueExists(std::string_view section, std::string_view key) const;
+    bool SectionExists(std::string_view section) const { return FindSection(section).has_value(); }
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // Decimal, "$hex" or "0xhex" (see ParseIniInteger); anything else gives the fallback.

@@ -4,6 +4,7 @@
 #include "i18n/Translator.h"
 #include "placemarks/TfPlacemarkGrid.h"
 #include "platform/IniFile.h"
+#include "platform/ScriptedUiService.h"
 #include "platform/ShortcutFilter.h"
 
 #include "ModalDriver.h"
@@ -90,6 +91,8 @@ TEST_F(MainWindowTest, PresentButInvalidLanguageMeansEnglishWithoutPrompt)
 
 TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
 {
+    ScriptedUiService ui; // F4's file dialog is cancelled
+    ScopedUiService scopedUi(ui);
     const std::string file = folder.Write("korvath.ini", "[application]\nlanguage=0\n");
     TfVarnNavigation window(file);
     window.show();
