@@ -68,8 +68,8 @@ void SetBar(QScrollBar* bar, const tViewerScrollBar& state, double magnification
     bar->setValue(state.position);
 }
 
-// The grid-pattern stitch does not hand its corner coordinates over yet; until it does, no grid
-// pattern counts as carrying them and "Calibrate" stays hidden.
+// The grid-pattern stitch hands over the pattern's corners (gridCalibrated), but the calibration
+// window that would place them is not part of the program yet: until it is, "Calibrate" stays hidden.
 bool GridPatternHasCorners()
 {
     return false;
