@@ -9,7 +9,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/UiService.h"
 #include "viewer/CalibrationPoints.h"
-#include "viewer/DegreesText.h"
+#include "viewer/MapViewArea.h"
 #include "viewer/TGeoMap.h"
 #include "viewer/TfVarnSave.h"
 #include "viewer/ViewerZoom.h"
@@ -17,17 +17,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -36,20 +32,11 @@ namespace {
 
 constexpr int kWindowNumber = 15;
 constexpr int kNavigationWidth = 100;
-constexpr int kStatusWidths[6] = {65, 65, 100, 100, 65, 50};
-enum : int { kPanelX, kPanelY, kPanelLongitude, kPanelLatitude, kPanelMagnification, kPanelFree };
 constexpr int kFitItem = 0;
-// One arrow click of a scroll bar moves the map by about this many control pixels.
-constexpr int kScrollLineControlPixels = 20;
 
 QString Tr(const char* key)
 {
     return QString::fromStdString(TranslateText(key, Settings.application.language));
-}
-
-tMapView ViewOf(const TGeoMap& map)
-{
-    return {map.MapWidth(), map.MapHeight(), map.width(), map.height(), map.Magnification(), map.OffsetX(), map.OffsetY()};
 }
 
 QPushButton* Button(const char* name, const char* caption, QWidget* parent)
@@ -58,14 +45,6 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent)
     button->setObjectName(QLatin1String(name));
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
-}
-
-void SetBar(QScrollBar* bar, const tViewerScrollBar& state, double magnification)
-{
-    bar->setRange(0, state.maximum);
-    bar->setPageStep(state.pageStep);
-    bar->setSingleStep(std::max(1, static_cast<int>(kScrollLineControlPixels / magnification)));
-    bar->setValue(state.position);
 }
 
 // The grid-pattern stitch hands over the pattern's corners (gridCalibrated), but the calibration
@@ -87,12 +66,16 @@ TfMapViewer::TfMapViewer(QWidget* parent) : QDialog(parent)
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("sbStatus"));
-    BuildStatusBar(statusBar);
+    area_ = new MapViewArea(this, statusBar);
+    gmMap_ = area_->map();
+    connect(area_, &MapViewArea::AboutToZoom, this, &TfMapViewer::KeepZoomItemIf);
+    connect(area_, &MapViewArea::MagnificationShown, this, &TfMapViewer::KeepZoomItemIf);
+    connect(area_, &MapViewArea::MapResized, this, &TfMapViewer::FitIfFitting);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 4, 0);
     body->setSpacing(4);
-    body->addWidget(BuildMapArea(), 1);
+    body->addWidget(area_, 1);
     body->addWidget(BuildNavigation());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,65 +99,6 @@ TfMapViewer::TfMapViewer(QWidget* parent) : QDialog(parent)
 }
 
 TfMapViewer::~TfMapViewer() = default;
-
-QWidget* TfMapViewer::BuildMapArea()
-{
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("pMap"));
-    pMap_ = area;
-    gmMap_ = new TGeoMap(area);
-    gmMap_->setObjectName(QStringLiteral("gmMap"));
-    gmMap_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    gmMap_->installEventFilter(this);
-
-    sbHor_ = new QScrollBar(Qt::Horizontal, area);
-    sbHor_->setObjectName(QStringLiteral("sbHor"));
-    pVer_ = new QWidget(area);
-    pVer_->setObjectName(QStringLiteral("pVer"));
-    sbVer_ = new QScrollBar(Qt::Vertical, pVer_);
-    sbVer_->setObjectName(QStringLiteral("sbVer"));
-    // The corner square below the vertical bar, level with the horizontal one.
-    pVerHor_ = new QWidget(pVer_);
-    pVerHor_->setObjectName(QStringLiteral("pVerHor"));
-    // Every bar and the square take the same breadth, which the bars' layout counts on.
-    barBreadth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    sbHor_->setFixedHeight(barBreadth_);
-    sbVer_->setFixedWidth(barBreadth_);
-    pVerHor_->setFixedSize(barBreadth_, barBreadth_);
-    auto* column = new QVBoxLayout(pVer_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(sbVer_, 1);
-    column->addWidget(pVerHor_);
-
-    auto* grid = new QGridLayout(area);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(gmMap_, 0, 0);
-    grid->addWidget(sbHor_, 1, 0);
-    grid->addWidget(pVer_, 0, 1, 2, 1);
-    // All room goes to the map; the bars keep their breadth.
-    grid->setRowStretch(0, 1);
-    grid->setColumnStretch(0, 1);
-    sbHor_->hide();
-    pVerHor_->hide();
-    pVer_->hide();
-
-    connect(gmMap_, &TGeoMap::OnMouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
-        MapMouseMove(at);
-    });
-    connect(gmMap_, &TGeoMap::OnZoomPan, this, [this] {
-        ShowMagnification();
-        SyncScrollBars();
-    });
-    connect(gmMap_, &TGeoMap::OnResize, this, [this] {
-        FitIfFitting();
-        SyncScrollBars();
-    });
-    connect(sbHor_, &QScrollBar::valueChanged, this, &TfMapViewer::Scrolled);
-    connect(sbVer_, &QScrollBar::valueChanged, this, &TfMapViewer::Scrolled);
-    return area;
-}
 
 QWidget* TfMapViewer::BuildNavigation()
 {
@@ -269,28 +193,9 @@ QWidget* TfMapViewer::BuildNavigation()
     return panel;
 }
 
-void TfMapViewer::BuildStatusBar(QStatusBar* statusBar)
-{
-    for (int i = 0; i < 6; ++i) {
-        status_[i] = new QLabel(statusBar);
-        status_[i]->setObjectName(QStringLiteral("stPanel%1").arg(i));
-        SetTag(status_[i], -1); // values, never translated
-        status_[i]->setFrameShape(QFrame::Panel);
-        status_[i]->setFrameShadow(QFrame::Sunken);
-        status_[i]->setIndent(3);
-        if (i == kPanelFree) {
-            status_[i]->setMinimumWidth(kStatusWidths[i]);
-            statusBar->addWidget(status_[i], 1);
-        } else {
-            status_[i]->setFixedWidth(kStatusWidths[i]);
-            statusBar->addWidget(status_[i]);
-        }
-    }
-}
-
 QString TfMapViewer::StatusText(int panel) const
 {
-    return panel >= 0 && panel < 6 ? status_[panel]->text() : QString();
+    return area_->StatusText(panel);
 }
 
 // --- showing ---------------------------------------------------------------------------------------
@@ -313,10 +218,9 @@ void TfMapViewer::Activated()
     calibrate_->setVisible(activeTask == kTaskPlacemarkGridStitch && GridPatternHasCorners());
     TranslateWindow(this, Settings.application.language);
     ZoomItemClicked(kFitItem);
-    sbHor_->hide();
-    pVerHor_->hide();
+    area_->HideBars();
     SyncScrollBars();
-    status_[kPanelFree]->clear();
+    area_->SetStatusText(kPanelFree, QString());
 }
 
 void TfMapViewer::SetSaveLines(bool calibrated)
@@ -335,34 +239,12 @@ void TfMapViewer::SetSaveLines(bool calibrated)
 
 void TfMapViewer::ZoomTo(double magnification)
 {
-    const double current = gmMap_->Magnification();
-    if (ZoomChangesPercent(current, magnification)) {
-        // Decided first: showing a scroll bar below may resize the view at once, and a view that still
-        // counted as fitted would then fit again.
-        KeepZoomItemIf(MagnificationPercent(ClampMagnification(magnification, current)));
-        const QSize before = gmMap_->size();
-        const tPoint centre = ViewCentrePixel(ViewOf(*gmMap_));
-        gmMap_->SetUpdateLock(true);
-        gmMap_->SetMagnification(magnification);
-        gmMap_->CenterOn(centre.x, centre.y);
-        gmMap_->SetUpdateLock(false);
-        SyncScrollBars();
-        // The bars that came or went have made the view smaller or larger: the pixel goes back to its
-        // middle.
-        if (gmMap_->size() != before) {
-            gmMap_->CenterOn(centre.x, centre.y);
-            SyncScrollBars();
-        }
-    }
-    ShowMagnification();
+    area_->ZoomTo(magnification);
 }
 
-// Writes the percentage; a zoom item stays checked only while the view shows its magnification.
-void TfMapViewer::ShowMagnification()
+void TfMapViewer::SyncScrollBars()
 {
-    const int percent = MagnificationPercent(gmMap_->Magnification());
-    status_[kPanelMagnification]->setText(QStringLiteral("%1%").arg(percent));
-    KeepZoomItemIf(percent);
+    area_->SyncScrollBars();
 }
 
 void TfMapViewer::KeepZoomItemIf(int percent)
@@ -382,16 +264,9 @@ void TfMapViewer::ZoomItemClicked(int index)
         zoomItemPercent_ = MagnificationPercent(fit.value_or(current));
         // Fitting takes the exact magnification even when it rounds to the shown percentage: the
         // whole map must show, not nearly all of it.
-        if (fit && *fit != current) {
-            // Where the fit is below the least magnification the centre stays, as with every zoom.
-            const tPoint centre = ViewCentrePixel(ViewOf(*gmMap_));
-            gmMap_->SetUpdateLock(true);
-            gmMap_->SetMagnification(*fit);
-            gmMap_->CenterOn(centre.x, centre.y);
-            gmMap_->SetUpdateLock(false);
-            SyncScrollBars();
-        }
-        ShowMagnification();
+        if (fit)
+            area_->SetMagnificationExactly(*fit);
+        area_->ShowMagnification();
     } else if (const auto magnification = ZoomItemMagnification(zoom_->ItemText(index).toStdString())) {
         zoom_->SetItemIndex(index);
         zoomItemPercent_ = MagnificationPercent(ClampMagnification(*magnification, current));
@@ -414,98 +289,6 @@ void TfMapViewer::MouseActionClicked(int index)
     gmMap_->SetMouseAction(actions[index]);
     // A zoom window is drawn from a precise corner.
     gmMap_->setCursor(actions[index] == tMouseAction::maZoomWind ? ProgramCursor(crCrosshairs) : QCursor(Qt::ArrowCursor));
-}
-
-// --- scrolling and the mouse -----------------------------------------------------------------------
-
-void TfMapViewer::SyncScrollBars()
-{
-    const QScopedValueRollback<bool> syncing(syncing_, true);
-    const double magnification = gmMap_->Magnification();
-    tMapView area = ViewOf(*gmMap_);
-    area.viewWidth = pMap_->width();
-    area.viewHeight = pMap_->height();
-    const tViewerScrollBars bars = ScrollBarsFor(area, barBreadth_);
-    SetBar(sbHor_, bars.horizontal, magnification);
-    SetBar(sbVer_, bars.vertical, magnification);
-    sbHor_->setVisible(bars.horizontal.shown);
-    pVerHor_->setVisible(bars.horizontal.shown);
-    pVer_->setVisible(bars.vertical.shown);
-}
-
-void TfMapViewer::Scrolled()
-{
-    if (syncing_)
-        return;
-    const tMapView view = ViewOf(*gmMap_);
-    tViewerScrollBars bars;
-    bars.horizontal.shown = !sbHor_->isHidden();
-    bars.horizontal.position = sbHor_->value();
-    bars.vertical.shown = !pVer_->isHidden();
-    bars.vertical.position = sbVer_->value();
-    const tPoint target = ScrollTarget(view, bars);
-    gmMap_->CenterOn(target.x, target.y);
-}
-
-void TfMapViewer::MapMouseMove(QPoint at)
-{
-    const QPoint pixel = gmMap_->ScreenToMap(at);
-    status_[kPanelX]->setText(QStringLiteral("X=%1").arg(pixel.x()));
-    status_[kPanelY]->setText(QStringLiteral("Y=%1").arg(pixel.y()));
-    if (calibrationAvailable) {
-        status_[kPanelLatitude]->setText(
-            QString::fromStdString(FormatDegrees(gmMap_->LatitudeAt(pixel.x(), pixel.y()), 5)));
-        status_[kPanelLongitude]->setText(
-            QString::fromStdString(FormatDegrees(gmMap_->LongitudeAt(pixel.x(), pixel.y()), 5)));
-    } else {
-        status_[kPanelLatitude]->clear();
-        status_[kPanelLongitude]->clear();
-    }
-    SyncScrollBars(); // a drag has moved the offsets
-}
-
-// The read-out names the pixel under the mouse only while the mouse is over the map.
-void TfMapViewer::ClearReadOut()
-{
-    for (int panel : {kPanelX, kPanelY, kPanelLongitude, kPanelLatitude})
-        status_[panel]->clear();
-}
-
-bool TfMapViewer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == gmMap_) {
-        if (event->type() == QEvent::Leave)
-            ClearReadOut();
-        else if (event->type() == QEvent::Wheel)
-            return MapWheel(static_cast<QWheelEvent*>(event));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// The wheel scrolls the map (with Shift, or a sideways wheel, across); with Ctrl it zooms by the
-// steps of "&Plus" and "&Minus".
-bool TfMapViewer::MapWheel(QWheelEvent* event)
-{
-    // Wheel deltas come in eighths of a degree, 120 to a notch; touch pads send fractions of one.
-    constexpr int kNotch = 120;
-    const QPoint delta = event->angleDelta();
-    if (event->modifiers() & Qt::ControlModifier) {
-        wheelZoomRest_ += delta.y();
-        for (; wheelZoomRest_ >= kNotch; wheelZoomRest_ -= kNotch)
-            ZoomTo(gmMap_->Magnification() * ZoomStep());
-        for (; wheelZoomRest_ <= -kNotch; wheelZoomRest_ += kNotch)
-            ZoomTo(gmMap_->Magnification() / ZoomStep());
-        return true;
-    }
-    const bool across = (event->modifiers() & Qt::ShiftModifier) || std::abs(delta.x()) > std::abs(delta.y());
-    QScrollBar* bar = across ? sbHor_ : sbVer_;
-    const bool shown = across ? !sbHor_->isHidden() : !pVer_->isHidden();
-    if (shown) {
-        const int amount = across && delta.x() != 0 ? delta.x() : delta.y();
-        // Three lines a notch, as text views scroll.
-        bar->setValue(bar->value() - amount * 3 * bar->singleStep() / kNotch);
-    }
-    return true;
 }
 
 // --- commands --------------------------------------------------------------------------------------

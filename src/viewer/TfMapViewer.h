@@ -7,11 +7,10 @@
 
 #include <QDialog>
 
+class MapViewArea;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QScrollBar;
-class QStatusBar;
 class QWidget;
 class RadioGroup;
 class TGeoMap;
@@ -39,33 +38,21 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* BuildMapArea();
     QWidget* BuildNavigation();
-    void BuildStatusBar(QStatusBar* statusBar);
     void Activated();
     void SetSaveLines(bool calibrated);
-    void ShowMagnification();
     void KeepZoomItemIf(int percent);
     void ZoomItemClicked(int index);
     void MouseActionClicked(int index);
-    void MapMouseMove(QPoint at);
-    void ClearReadOut();
-    void Scrolled();
     void FitIfFitting();
-    bool MapWheel(class QWheelEvent* event);
     void SaveClick();
     void AdjustMapClick();
     void CalibrateClick();
 
-    QWidget* pMap_ = nullptr; // the map area: the view and its bars
+    MapViewArea* area_ = nullptr; // the view, its bars and the status bar's panels
     TGeoMap* gmMap_ = nullptr;
-    QScrollBar* sbHor_ = nullptr;
-    QScrollBar* sbVer_ = nullptr;
-    QWidget* pVer_ = nullptr;
-    QWidget* pVerHor_ = nullptr;
     QPushButton* close_ = nullptr;
     QLabel* saveLines_[3] = {};
     QPushButton* save_ = nullptr;
@@ -77,14 +64,10 @@ private:
     QPushButton* minus_ = nullptr;
     RadioGroup* zoom_ = nullptr;
     RadioGroup* mouseAction_ = nullptr;
-    QLabel* status_[6] = {};
 
-    int barBreadth_ = 0; // control pixels
     bool shownOnce_ = false;
-    bool syncing_ = false; // the bars are being set from the view: their signals are not scrolls
     // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
     int zoomItemPercent_ = -1;
-    int wheelZoomRest_ = 0; // Ctrl+wheel: the part of a notch not yet zoomed
 };
 
 // Shows a result map: creates the viewer, hands it the map (taken over, not copied) and, when the
