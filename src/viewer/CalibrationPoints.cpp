@@ -20,6 +20,15 @@ void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint&
     target.pixelY = static_cast<std::int32_t>(a.pixelY + (static_cast<std::int64_t>(b.pixelY) - a.pixelY) / 2);
 }
 
+void DeriveMidpoints()
+{
+    SetToMidpoint(calibPoints[5], calibPoints[1], calibPoints[2]);
+    SetToMidpoint(calibPoints[6], calibPoints[3], calibPoints[4]);
+    SetToMidpoint(calibPoints[7], calibPoints[1], calibPoints[3]);
+    SetToMidpoint(calibPoints[8], calibPoints[2], calibPoints[4]);
+    SetToMidpoint(calibPoints[9], calibPoints[1], calibPoints[4]);
+}
+
 void HandOverCalibPoints(const std::function<bool(const tCalibPoint&)>& add)
 {
     if (!calibrationAvailable)

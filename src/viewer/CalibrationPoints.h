@@ -40,6 +40,10 @@ void ResetCalibration();
 // pixels a + (b - a) div 2 (truncated toward zero). The target keeps its status.
 void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint& b);
 
+// The derived points from the four corners: 5 halfway between 1 and 2, 6 between 3 and 4, 7 between
+// 1 and 3, 8 between 2 and 4, 9 between 1 and 4 (SetToMidpoint; their status stays).
+void DeriveMidpoints();
+
 // Hands the calibration to a map view: when calibrationAvailable is set, every point of status
 // kCalibSet is offered to `add` and becomes kCalibGiven when it returns true. A point the view
 // refuses (false, or a thrown exception) is skipped and keeps its status.

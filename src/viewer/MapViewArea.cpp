@@ -39,7 +39,7 @@ void SetBar(QScrollBar* bar, const tViewerScrollBar& state, double magnification
 
 } // namespace
 
-MapViewArea::MapViewArea(QWidget* parent, QStatusBar* statusBar) : QWidget(parent)
+MapViewArea::MapViewArea(QWidget* window) : QWidget(window)
 {
     setObjectName(QStringLiteral("pMap"));
     gmMap_ = new TGeoMap(this);
@@ -80,7 +80,7 @@ MapViewArea::MapViewArea(QWidget* parent, QStatusBar* statusBar) : QWidget(paren
     pVerHor_->hide();
     pVer_->hide();
 
-    BuildStatusBar(statusBar);
+    BuildStatusBar();
 
     connect(gmMap_, &TGeoMap::OnMouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
         MouseMove(at);
@@ -97,8 +97,11 @@ MapViewArea::MapViewArea(QWidget* parent, QStatusBar* statusBar) : QWidget(paren
     connect(sbVer_, &QScrollBar::valueChanged, this, &MapViewArea::Scrolled);
 }
 
-void MapViewArea::BuildStatusBar(QStatusBar* statusBar)
+void MapViewArea::BuildStatusBar()
 {
+    statusBar_ = new QStatusBar(parentWidget());
+    statusBar_->setObjectName(QStringLiteral("sbStatus"));
+    QStatusBar* statusBar = statusBar_;
     for (int i = 0; i < 6; ++i) {
         status_[i] = new QLabel(statusBar);
         status_[i]->setObjectName(QStringLiteral("stPanel%1").arg(i));

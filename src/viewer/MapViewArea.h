@@ -18,10 +18,11 @@ enum : int { kPanelX, kPanelY, kPanelLongitude, kPanelLatitude, kPanelMagnificat
 class MapViewArea : public QWidget {
     Q_OBJECT
 public:
-    // The status panels go into `statusBar`.
-    MapViewArea(QWidget* parent, QStatusBar* statusBar);
+    // The status bar ("sbStatus", a child of `window`) is for the window to place below the area.
+    explicit MapViewArea(QWidget* window);
 
     TGeoMap* map() const { return gmMap_; }
+    QStatusBar* statusBar() const { return statusBar_; }
 
     // Zooms to the magnification keeping the image pixel at the view's centre; a change that would not
     // change the shown percentage is left undone. Always writes the percentage into the status bar.
@@ -51,13 +52,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildStatusBar(QStatusBar* statusBar);
+    void BuildStatusBar();
     void Scrolled();
     void MouseMove(QPoint at);
     void ClearReadOut();
     bool Wheel(QWheelEvent* event);
 
     TGeoMap* gmMap_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
     QScrollBar* sbHor_ = nullptr;
     QScrollBar* sbVer_ = nullptr;
     QWidget* pVer_ = nullptr;

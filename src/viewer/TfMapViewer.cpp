@@ -9,7 +9,9 @@
 #include "platform/RadioGroup.h"
 #include "platform/UiService.h"
 #include "viewer/CalibrationPoints.h"
+#include "placemarks/GridHandOver.h"
 #include "viewer/MapViewArea.h"
+#include "viewer/TfGeoMap.h"
 #include "viewer/TGeoMap.h"
 #include "viewer/TfVarnSave.h"
 #include "viewer/ViewerZoom.h"
@@ -47,11 +49,10 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent)
     return button;
 }
 
-// The grid-pattern stitch hands over the pattern's corners (gridCalibrated), but the calibration
-// window that would place them is not part of the program yet: until it is, "Calibrate" stays hidden.
+// The grid-pattern stitch hands over the pattern's corners when it has all four.
 bool GridPatternHasCorners()
 {
-    return false;
+    return gridCalibrated;
 }
 
 } // namespace
@@ -64,9 +65,7 @@ TfMapViewer::TfMapViewer(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
 
-    auto* statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("sbStatus"));
-    area_ = new MapViewArea(this, statusBar);
+    area_ = new MapViewArea(this);
     gmMap_ = area_->map();
     connect(area_, &MapViewArea::AboutToZoom, this, &TfMapViewer::KeepZoomItemIf);
     connect(area_, &MapViewArea::MagnificationShown, this, &TfMapViewer::KeepZoomItemIf);
@@ -81,7 +80,7 @@ TfMapViewer::TfMapViewer(QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(body, 1);
-    layout->addWidget(statusBar);
+    layout->addWidget(area_->statusBar());
 
     setMinimumSize(710, 522);
     resize(924, 720);
@@ -305,9 +304,37 @@ void TfMapViewer::SaveClick()
 // The adjust window is not part of the program yet: the command keeps its place and does nothing.
 void TfMapViewer::AdjustMapClick() {}
 
-// The calibration window is not part of the program yet: the command keeps its place and its rule
-// for being shown, and does nothing.
-void TfMapViewer::CalibrateClick() {}
+// The corners are placed in the calibration window: those the map already has, or the grid
+// pattern's, not placed yet. What the window leaves calibrated, the viewer shows and saves.
+void TfMapViewer::CalibrateClick()
+{
+    TfGeoMap window(this);
+    TGeoMap& view = *window.gmMap();
+    view.SetMapImage(gmMap_->MapImage());
+    view.ClearCalibPoints();
+    if (calibrationAvailable) {
+        for (int k = 1; k <= 4; ++k)
+            view.AddCalibPoint(calibPoints[k].pixelX, calibPoints[k].pixelY, calibPoints[k].latitude, calibPoints[k].longitude);
+    } else {
+        for (int k = 1; k <= 4; ++k) {
+            tCalibPoint& corner = calibPoints[k];
+            corner.latitude = gridCorners[static_cast<size_t>(k - 1)].latitude;
+            corner.longitude = gridCorners[static_cast<size_t>(k - 1)].longitude;
+            corner.pixelX = corner.pixelY = kUnplacedPixel;
+            // Known but not placed: whatever an earlier map of this run left there does not count.
+            corner.status = kCalibNotSet;
+        }
+    }
+    window.exec();
+    if (calibrationAvailable) {
+        gmMap_->ClearCalibPoints();
+        for (int k = 1; k <= 4; ++k)
+            gmMap_->AddCalibPoint(calibPoints[k].pixelX, calibPoints[k].pixelY, calibPoints[k].latitude,
+                                  calibPoints[k].longitude);
+    }
+    // The save lines and the points' check box follow the calibration; the map is fitted again.
+    Activated();
+}
 
 void TfMapViewer::reject()
 {

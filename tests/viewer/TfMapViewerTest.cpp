@@ -3,7 +3,9 @@
 #include "platform/KorvathError.h"
 #include "platform/LabeledEdit.h"
 #include "platform/RadioGroup.h"
+#include "placemarks/GridHandOver.h"
 #include "platform/ScriptedUiService.h"
+#include "viewer/TfGeoMap.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/TGeoMap.h"
 #include "viewer/TfMapViewer.h"
@@ -362,4 +364,74 @@ TEST_F(MapViewerTest, SaveOffersTheShownMapAndFitsItAgainAfterwards)
     EXPECT_TRUE(answered);
     EXPECT_EQ(viewer->StatusText(4), QStringLiteral("20%")) << "the whole map again";
     EXPECT_EQ(ChosenZoom(*viewer), 0);
+}
+
+TEST_F(MapViewerTest, CalibrateShowsTheGridCornersPlacedInTheCalibrationWindow)
+{
+    // A placemark-grid result whose pattern carries its corners: "Calibrate" shows. The user places
+    // the four corners of the 1000 x 800 map; the derived points follow, and the viewer reads
+    // coordinates and saves the calibration.
+    activeTask = kTaskPlacemarkGridStitch;
+    gridCalibrated = true;
+    gridCorners = {tLatLon{50, 10}, tLatLon{50, 11}, tLatLon{49, 10}, tLatLon{49, 11}};
+    const auto viewer = Open(PlainMap(1000, 800));
+    ASSERT_TRUE(Shown(*viewer, "bCalibrate"));
+    EXPECT_FALSE(Shown(*viewer, "pShowCalib"));
+
+    const struct {
+        int corner;
+        QPoint pixel;
+    } places[] = {{1, {0, 0}}, {2, {1000, 0}}, {3, {0, 800}}, {4, {1000, 800}}};
+    int viewPoints = -1, activeAfterSecondClick = -1;
+    AnswerNextModalOf<TfGeoMap>([&](TfGeoMap* window) {
+        TGeoMap& map = *window->gmMap();
+        ASSERT_TRUE(WaitUntil([&] { return map.width() > 200; }));
+        window->CornerClick(1);
+        window->CornerClick(1); // pressed again: placing ends, nothing changes
+        activeAfterSecondClick = window->activeCorner();
+        for (const auto& place : places) {
+            window->CornerClick(place.corner);
+            Press(map, map.MapToScreen(place.pixel));
+            Release(map, map.MapToScreen(place.pixel));
+        }
+        viewPoints = map.CalibPointCount();
+        window->close();
+    });
+    Button(*viewer, "bCalibrate")->click();
+    EXPECT_EQ(activeAfterSecondClick, 0);
+    EXPECT_EQ(viewPoints, 9);
+    EXPECT_EQ(calibPoints[9], (tCalibPoint{49.5, 10.5, 500, 400, kCalibNotSet}));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(QPoint(calibPoints[k].pixelX, calibPoints[k].pixelY), places[k - 1].pixel) << k;
+    ASSERT_TRUE(calibrationAvailable);
+    EXPECT_EQ(SaveLines(*viewer), QStringList({QStringLiteral("M a p"), QStringLiteral("and"), QStringLiteral("Calibration")}));
+    EXPECT_TRUE(Shown(*viewer, "pShowCalib"));
+    TGeoMap& map = *viewer->gmMap();
+    EXPECT_EQ(map.CalibPointCount(), 4);
+    EXPECT_NEAR(map.LatitudeAt(250, 200), 49.75, 1e-9);
+    EXPECT_NEAR(map.LongitudeAt(250, 200), 10.25, 1e-9);
+    gridCalibrated = false;
+}
+
+TEST_F(MapViewerTest, ThreeCornersDoNotCalibrate)
+{
+    activeTask = kTaskPlacemarkGridStitch;
+    gridCalibrated = true;
+    gridCorners = {tLatLon{50, 10}, tLatLon{50, 11}, tLatLon{49, 10}, tLatLon{49, 11}};
+    const auto viewer = Open(PlainMap(1000, 800));
+    AnswerNextModalOf<TfGeoMap>([&](TfGeoMap* window) {
+        TGeoMap& map = *window->gmMap();
+        ASSERT_TRUE(WaitUntil([&] { return map.width() > 200; }));
+        for (int k = 1; k <= 3; ++k) {
+            window->CornerClick(k);
+            const QPoint at = map.MapToScreen({k == 2 ? 1000 : 0, k == 3 ? 800 : 0});
+            Press(map, at);
+            Release(map, at);
+        }
+        window->close();
+    });
+    Button(*viewer, "bCalibrate")->click();
+    EXPECT_FALSE(calibrationAvailable);
+    EXPECT_EQ(SaveLines(*viewer), QStringList({QString(), QStringLiteral("M a p"), QString()}));
+    gridCalibrated = false;
 }
