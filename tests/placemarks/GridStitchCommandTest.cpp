@@ -4,12 +4,21 @@
 #include "matrix/TfVarnMapMatrix.h"
 #include "placemarks/GridHandOver.h"
 #include "placemarks/GridStitchCommand.h"
+#include "app/TfTimerMsg.h"
+#include "matrix/TfAutomatic.h"
+#include "matrix/TfVarnPreview.h"
 #include "platform/ScriptedUiService.h"
+#include "viewer/CalibrationPoints.h"
+#include "viewer/TGeoMap.h"
+#include "viewer/TfGeoMap.h"
+#include "viewer/TfMapViewer.h"
 
 #include "ModalDriver.h"
 #include "TempFolder.h"
 
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,4 +111,99 @@ TEST_F(GridStitchCommandTest, AMissingImageOrABadPatternStopsBeforeTheWindow)
         ASSERT_EQ(ui.asked().size(), before + 2) << c.pattern;
         EXPECT_TRUE(ui.asked().back().contains(QString::fromLatin1(c.says))) << ui.asked().back().toStdString();
     }
+}
+
+TEST_F(GridStitchCommandTest, TheGridRoadFromPatternToCalibratedResult)
+{
+    // The road of a placemark grid from end to end: the pattern and four images of 1200 x 900, the size
+    // of screen captures (cut from one picture, overlapping by the pattern's 10 %: each next image 1080
+    // pixels right or 810 down), open the matrix window; its stitch joins them by the grid rules, which
+    // show each join's preview (continueSearch forced to 1); the result, 2280 x 1710, goes to the
+    // viewer, whose "Calibrate" places the pattern's corners on it.
+    Bitmap picture(2280, 1710, tPixelFormat::pf24bit);
+    for (int y = 0; y < 1710; ++y)
+        for (int x = 0; x < 2280; ++x)
+        {
+            // Blocks of 8 x 8 pixels in cube colours that never repeat in a pattern.
+            const unsigned block = static_cast<unsigned>(x / 8) * 7919u + static_cast<unsigned>(y / 8) * 104729u;
+            const unsigned h = (block ^ (block >> 7)) * 2654435761u;
+            picture.setPixelColour(x, y, MakeColour(51 * (h % 6), 51 * ((h / 6) % 6), 51 * ((h / 36) % 6)));
+        }
+    for (int n = 0; n < 4; ++n) {
+        Bitmap image(1200, 900, tPixelFormat::pf24bit);
+        for (int y = 0; y < 900; ++y)
+            for (int x = 0; x < 1200; ++x)
+                image.setPixelColour(x, y, picture.pixelColour(x + n % 2 * 1080, y + n / 2 * 810));
+        SaveMapImage(folder.File("images/" + std::to_string(n + 1) + ".jpg"), image, 1, 2, 100);
+    }
+    ui.Push(QString::fromStdString(Pattern("[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n[calibration]\n"
+                                           "P1lat=50\nP1lon=10\nP2lat=50\nP2lon=11\nP3lat=49\nP3lon=10\nP4lat=49\nP4lon=11\n")));
+    ui.Push(QString::fromStdString(folder.File("images")));
+    Settings.stitch.MaximizeMapViewer = false;
+    Settings.stitch.pauseAfter = false;
+    ResetCalibration();
+
+    // Whatever modal window comes next is answered by its kind, until the viewer has been closed.
+    int previews = 0, viewerWidth = 0, viewerHeight = 0;
+    bool calibrated = false, started = false, viewerClosed = false;
+    auto* driver = new QTimer(qApp);
+    driver->setInterval(20);
+    QObject::connect(driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<TfTimerMsg*>(modal)) {
+            QTest::keyClick(message, Qt::Key_Space);
+        } else if (auto* preview = qobject_cast<TfVarnPreview*>(modal)) {
+            ++previews;
+            preview->accept();
+        } else if (auto* geo = qobject_cast<TfGeoMap*>(modal)) {
+            TGeoMap& map = *geo->gmMap();
+            if (map.width() < 200)
+                return; // not laid out yet
+            const int w = map.MapWidth(), h = map.MapHeight();
+            const QPoint corners[] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+            for (int k = 1; k <= 4; ++k) {
+                geo->CornerClick(k);
+                const QPoint at = map.MapToScreen(corners[k - 1]);
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), map.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&map, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), map.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(&map, &release);
+            }
+            geo->close();
+        } else if (auto* viewer = qobject_cast<TfMapViewer*>(modal)) {
+            if (!calibrated) {
+                viewerWidth = viewer->gmMap()->MapWidth();
+                viewerHeight = viewer->gmMap()->MapHeight();
+                calibrated = true;
+                // Later, from the event loop: this handler must return to answer the next window.
+                QTimer::singleShot(0, viewer, [viewer] { viewer->findChild<QPushButton*>("bCalibrate")->click(); });
+                return;
+            }
+            ui.Push(true); // close the view of the result
+            viewerClosed = true;
+            viewer->findChild<QPushButton*>("bClose")->click();
+        } else if (auto* matrix = qobject_cast<TfVarnMapMatrix*>(modal)) {
+            if (viewerClosed) {
+                driver->stop();
+                matrix->done(QDialog::Rejected);
+            } else if (!started) {
+                started = true;
+                QTimer::singleShot(0, matrix, [matrix] { matrix->Execute(); });
+            }
+        }
+    });
+    driver->start();
+    RunGridStitch(nullptr);
+    driver->stop();
+    driver->deleteLater();
+
+    EXPECT_EQ(previews, 3) << "one preview a join";
+    EXPECT_EQ(viewerWidth, 2280);
+    EXPECT_EQ(viewerHeight, 1710);
+    EXPECT_TRUE(calibrationAvailable);
+    EXPECT_EQ(calibPoints[9].latitude, 49.5);
+    EXPECT_EQ(calibPoints[9].longitude, 10.5);
+    EXPECT_EQ((QPoint{calibPoints[9].pixelX, calibPoints[9].pixelY}), QPoint(viewerWidth / 2, viewerHeight / 2));
 }
