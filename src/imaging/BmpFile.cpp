@@ -4,6 +4,7 @@
 #include "imaging/PixelConversion.h"
 #include "platform/KorvathError.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -119,21 +120,24 @@ BmpLayout ReadLayout(std::FILE* file, const std::string& path, std::uint64_t fil
             layout.masks[2] = U32(info + 48);
         }
     }
-    if (layout.compression == kRle8 || layout.compression == kRle4)
-        throw KorvathError("BMP file %s is_run-length compressed, which is_not supported; save_it uncompressed", {path});
-    if (layout.compression != kRgb && layout.compression != kBitfields && layout.compression != kAlphaBitfields)
+    const bool runLength = layout.compression == kRle8 || layout.compression == kRle4;
+    if (layout.compression != kRgb && layout.compression != kBitfields && layout.compression != kAlphaBitfields
+        && !runLength)
         throw KorvathError("BMP file %s uses the unsupported compression %d", {path, Str(layout.compression)});
     const int bpp = layout.bitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         throw KorvathError("BMP file %s has an unsupported bit count of %d", {path, Str(bpp)});
-    if (layout.compression != kRgb && bpp != 16 && bpp != 32)
+    if (runLength && (bpp != (layout.compression == kRle8 ? 8 : 4) || layout.topDown))
+        throw KorvathError("BMP file %s is_run-length compressed with %d bits per pixel or top-down, which is_invalid",
+                           {path, Str(bpp)});
+    if (!runLength && layout.compression != kRgb && bpp != 16 && bpp != 32)
         throw KorvathError("BMP file %s has bit fields with a bit count of %d", {path, Str(bpp)});
     if (layout.width <= 0 || layout.height <= 0 || layout.width > 0x7FFFFFF || layout.height > 0x7FFFFFFF)
         throw KorvathError("BMP file %s has an invalid size of %d x %d pixels", {path, Str(layout.width), Str(layout.height)});
 
     // The 40-byte header keeps its masks just after itself.
     std::size_t position = kFileHeaderSize + infoSize;
-    if (layout.compression != kRgb && infoSize < 52) {
+    if (layout.compression != kRgb && !runLength && infoSize < 52) {
         std::uint8_t masks[16];
         const std::size_t count = layout.compression == kAlphaBitfields ? 16 : 12;
         ReadExactly(file, masks, count, path, "bit fields");
@@ -172,9 +176,10 @@ BmpLayout ReadLayout(std::FILE* file, const std::string& path, std::uint64_t fil
 
     if (layout.pixelOffset < position || layout.pixelOffset > fileSize)
         throw KorvathError("BMP file %s has an invalid pixel data offset %d", {path, Str(layout.pixelOffset)});
+    // Run-length data is as long as it is; the decoder stops where it ends.
     const std::uint64_t fileStride = ((static_cast<std::uint64_t>(layout.width) * bpp + 31) / 32) * 4;
     const std::uint64_t needed = fileStride * static_cast<std::uint64_t>(layout.height);
-    if (needed > fileSize - layout.pixelOffset)
+    if (!runLength && needed > fileSize - layout.pixelOffset)
         throw KorvathError("BMP file %s is_truncated: %d x %d pixels need %d bytes, the file holds %d",
                            {path, Str(layout.width), Str(layout.height), Str(static_cast<std::int64_t>(needed)),
                             Str(static_cast<std::int64_t>(fileSize - layout.pixelOffset))});
@@ -215,6 +220,52 @@ void DecodeRow(const BmpLayout& layout, const std::uint8_t* in, std::uint8_t* ou
         RowFromBgr24(bgr.data(), tPixelFormat::pf16bit, out, w);
 }
 
+// Run-length data (8 or 4 bits a pixel) into the 8-bit bitmap, rows from the bottom. Pixels the data
+// skips (deltas, lines ended early) keep index 0; runs beyond the right edge are cut, rows beyond
+// the top end the picture, and data that ends without its end mark leaves the rest at 0.
+void DecodeRunLength(const BmpLayout& layout, const std::vector<std::uint8_t>& data, Bitmap& bitmap)
+{
+    const bool four = layout.compression == kRle4;
+    const int w = bitmap.width(), h = bitmap.height();
+    int x = 0, y = 0;
+    // x stops just past the right edge, however long the runs of a damaged file are.
+    const auto put = [&](std::uint8_t index) {
+        if (x < w) {
+            bitmap.row(h - 1 - y)[x] = index;
+            ++x;
+        }
+    };
+    std::size_t i = 0;
+    while (i + 1 < data.size() && y < h) {
+        const std::uint8_t count = data[i], value = data[i + 1];
+        i += 2;
+        if (count > 0) { // a run: one index, or two alternating ones of 4 bits
+            for (int k = 0; k < count; ++k)
+                put(four ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of the picture
+            break;
+        } else if (value == 2) { // a delta to the right and up
+            if (i + 1 >= data.size())
+                break;
+            x = std::min(x + data[i], w);
+            y += data[i + 1];
+            i += 2;
+        } else { // `value` indices as they are, padded to a whole word
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            for (int k = 0; k < value && i + static_cast<std::size_t>(four ? k / 2 : k) < data.size(); ++k) {
+                const std::uint8_t b = data[i + static_cast<std::size_t>(four ? k / 2 : k)];
+                put(four ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            }
+            i += bytes + (bytes & 1);
+        }
+    }
+}
+
 } // namespace
 
 Bitmap LoadBmpImage(const std::string& fileName)
@@ -236,6 +287,12 @@ Bitmap LoadBmpImage(const std::string& fileName)
 
     if (std::fseek(file.get(), static_cast<long>(layout.pixelOffset), SEEK_SET) != 0)
         throw KorvathError("BMP file %s is_truncated in_the %s", {fileName, "pixel data"});
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(fileSize - layout.pixelOffset));
+        ReadExactly(file.get(), data.data(), data.size(), fileName, "pixel data");
+        DecodeRunLength(layout, data, bitmap);
+        return bitmap;
+    }
     const std::size_t fileStride = ((static_cast<std::size_t>(layout.width) * layout.bitCount + 31) / 32) * 4;
     const bool direct = (layout.bitCount == 8 || layout.bitCount == 24) && fileStride == bitmap.stride();
     std::vector<std::uint8_t> rowBuffer(direct ? 0 : fileStride);

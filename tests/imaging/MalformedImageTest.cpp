@@ -129,7 +129,8 @@ TEST(MalformedImages, GiveAClearErrorNamingTheFile)
         {"absurd.png", PngClaiming(png, 999999, 999999), "claims 999999 x 999999 pixels"},
         {"crc.png", Patched(png, 16, {0x00, 0x0F, 0x42, 0x3F}), "could not be read"},
         {"palette.bmp", MakeBmp(2, 2, 8, 0, {}, std::vector<std::uint8_t>(8), 300), "palette colours"},
-        {"rle.bmp", MakeBmp(2, 2, 8, 1, std::vector<std::uint8_t>(1024), {0, 1}), "run-length"},
+        {"rle.bmp", MakeBmp(2, -2, 8, 1, std::vector<std::uint8_t>(1024), {0, 1}), "run-length"},
+        {"rle4.bmp", MakeBmp(2, 2, 8, 2, std::vector<std::uint8_t>(1024), {0, 1}), "run-length"},
         {"bits.bmp", MakeBmp(2, 2, 7, 0, {}, std::vector<std::uint8_t>(16)), "bit count of 7"},
         {"mask.bmp", MakeBmp(2, 2, 16, 3, {0x0F, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::vector<std::uint8_t>(8)),
          "bit field mask"},
@@ -207,5 +208,44 @@ TEST(BmpVariants, DecodeToTheSameColours)
         EXPECT_EQ(b.pixelColour(0, 0), c.topLeft) << c.name;
         EXPECT_EQ(b.pixelColour(1, 0), c.topRight) << c.name;
         EXPECT_EQ(b.pixelColour(0, b.height() - 1), c.bottomLeft) << c.name;
+    }
+}
+
+// Run-length BMPs as paint programs write them: runs, absolute stretches padded to a whole word, line
+// ends, deltas and the end mark; rows from the bottom. Skipped pixels read as index 0.
+TEST(BmpRunLength, EightAndFourBitsDecodeEveryKindOfStep)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> palette(64); // 16 entries of 4 bytes
+    const struct {
+        const char* name;
+        int bits;
+        std::vector<std::uint8_t> data;
+        std::vector<std::vector<int>> rows; // top row first
+    } cases[] = {
+        {"rle8.bmp", 8,
+         {3, 7,                 // bottom row: 7 7 7
+          0, 3, 1, 2, 3, 0,     // then 1 2 3 (absolute, padded)
+          0, 0,                 // end of line
+          0, 2, 2, 1,           // delta: 2 right, 1 up, to the top row's third pixel
+          2, 9,                 // 9 9
+          5, 8,                 // 8 8, and three more cut off at the right edge
+          0, 1},
+         {{0, 0, 9, 9, 8, 8}, {0, 0, 0, 0, 0, 0}, {7, 7, 7, 1, 2, 3}}},
+        {"rle4.bmp", 4,
+         {5, 0x12,              // 1 2 1 2 1
+          0, 3, 0x34, 0x50,     // 3 4 5 (absolute: 2 bytes, already a word)
+          0, 0, 4, 0xAB, 0, 1}, // end of line, then A B A B, end of picture
+         {{0, 0, 0, 0, 0, 0}, {10, 11, 10, 11, 0, 0}, {1, 2, 1, 2, 1, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        WriteBytes(path, MakeBmp(6, 3, c.bits, c.bits == 8 ? 1 : 2, palette, c.data, 16));
+        const Bitmap bitmap = LoadBmpImage(path);
+        ASSERT_EQ(bitmap.format(), tPixelFormat::pf8bit);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(bitmap.row(y)[x], c.rows[static_cast<size_t>(y)][static_cast<size_t>(x)]) << x << "," << y;
     }
 }
