@@ -1,5 +1,6 @@
 #include "matrix/TfVarnMapMatrix.h"
 
+#include "adjust/TfAdjust.h"
 #include "app/MapMatrixPlacement.h"
 #include "app/Settings.h"
 #include "app/TfSelection.h"
@@ -568,9 +569,49 @@ void TfVarnMapMatrix::DoubleClick()
     AdjustCurrentMap();
 }
 
+// The current map in the adjust window, with the parts of its left and upper neighbours that face it;
+// an accepted map becomes the map's picture.
 void TfVarnMapMatrix::AdjustCurrentMap()
 {
-    // The adjust window is not built yet; the command keeps its place and its enable rule.
+    if (currentMap_ < 0 || busy_)
+        return;
+    tSingleMap& map = mapList_.maps[static_cast<size_t>(currentMap_)];
+    if (!LoadPicture(map))
+        return;
+    // The neighbour's half that faces this map: the right half of the left one, the lower of the upper.
+    const auto facingHalf = [this](int row, int col, bool left) -> std::unique_ptr<Bitmap> {
+        tSingleMap& neighbour = mapList_.maps[static_cast<size_t>(mapIndex(mapList_, row, col))];
+        std::unique_ptr<Bitmap> half;
+        if (LoadPicture(neighbour)) {
+            const Bitmap& b = *neighbour.bitmap;
+            CopyBitmapRect(&b, left ? tRect{b.width() / 2, 0, b.width(), b.height()} : tRect{0, b.height() / 2, b.width(), b.height()},
+                           half);
+        }
+        return half;
+    };
+    std::unique_ptr<Bitmap> reference, second;
+    tAdjustRequest request;
+    request.map = map.bitmap.get();
+    request.mapName = map.name;
+    if (map.row == 1 && map.col > 1) {
+        reference = facingHalf(1, map.col - 1, true);
+        request.referenceDirection = {-1, 0};
+    } else if (map.row > 1) {
+        reference = facingHalf(map.row - 1, map.col, false);
+        request.referenceDirection = {0, -1};
+        if (map.col > 1)
+            second = facingHalf(map.row, map.col - 1, true);
+    }
+    request.reference = reference.get();
+    request.secondReference = second.get();
+    if (std::optional<Bitmap> adjusted = AdjustMap(this, request)) {
+        map.bitmap = std::make_unique<Bitmap>(std::move(*adjusted));
+        map.width = map.bitmap->width();
+        map.height = map.bitmap->height();
+        mapsLoaded_ = true;
+        DrawMap(map);
+        FrameMap(map, true);
+    }
 }
 
 // The stitch driver's questions and pictures, answered and drawn by this window.

@@ -1,5 +1,7 @@
 #include "platform/KorvathError.h"
 
+#include <cctype>
+
 std::string FillPlaceholders(const std::string& format, const std::vector<std::string>& args)
 {
     std::string out;
@@ -17,6 +19,13 @@ std::string FillPlaceholders(const std::string& format, const std::vector<std::s
             if ((kind == 's' || kind == 'd') && next < args.size()) {
                 out += args[next++];
                 ++i;
+                continue;
+            }
+            // "%.2f": a number the caller has formatted with its decimals.
+            if (kind == '.' && i + 3 < format.size() + 0 && std::isdigit(static_cast<unsigned char>(format[i + 2]))
+                && format[i + 3] == 'f' && next < args.size()) {
+                out += args[next++];
+                i += 3;
                 continue;
             }
         }

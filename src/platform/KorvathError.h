@@ -19,6 +19,7 @@ private:
     std::vector<std::string> args_;
 };
 
-// Fills the %s and %d placeholders of a format text, in order, with the given values; "%%" gives "%".
-// Placeholders beyond the values stay as they are.
+// Fills the %s, %d and %.<digit>f placeholders of a format text, in order, with the given values (a
+// number for %.2f comes formatted by the caller); "%%" gives "%". Placeholders beyond the values stay
+// as they are.
 std::string FillPlaceholders(const std::string& format, const std::vector<std::string>& args);

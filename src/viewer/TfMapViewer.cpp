@@ -1,5 +1,6 @@
 #include "viewer/TfMapViewer.h"
 
+#include "adjust/TfAdjust.h"
 #include "app/Settings.h"
 #include "i18n/Translator.h"
 #include "i18n/WindowTranslator.h"
@@ -301,8 +302,17 @@ void TfMapViewer::SaveClick()
     Activated();
 }
 
-// The adjust window is not part of the program yet: the command keeps its place and does nothing.
-void TfMapViewer::AdjustMapClick() {}
+// The result map in the adjust window, without neighbours; the view keeps its calibration points.
+void TfMapViewer::AdjustMapClick()
+{
+    tAdjustRequest request;
+    const Bitmap& shown = gmMap_->MapImage();
+    request.map = &shown;
+    request.mapName = Tr("stitched_map").toStdString();
+    if (std::optional<Bitmap> adjusted = AdjustMap(this, request))
+        gmMap_->SetMapImage(std::move(*adjusted));
+    Activated();
+}
 
 // The corners are placed in the calibration window: those the map already has, or the grid
 // pattern's, not placed yet. What the window leaves calibrated, the viewer shows and saves.

@@ -1,3 +1,4 @@
+#include "adjust/TfAdjust.h"
 #include "app/Settings.h"
 #include "i18n/Translator.h"
 #include "platform/KorvathError.h"
@@ -434,4 +435,17 @@ TEST_F(MapViewerTest, ThreeCornersDoNotCalibrate)
     EXPECT_FALSE(calibrationAvailable);
     EXPECT_EQ(SaveLines(*viewer), QStringList({QString(), QStringLiteral("M a p"), QString()}));
     gridCalibrated = false;
+}
+
+TEST_F(MapViewerTest, AnAdjustedMapReplacesTheShownOne)
+{
+    const auto viewer = Open(PlainMap(1000, 800));
+    AnswerNextModalOf<TfAdjust>([](TfAdjust* adjust) {
+        adjust->SetTypedAngle(90, 0);
+        adjust->findChild<QPushButton*>("sbRight")->click();
+        adjust->findChild<QPushButton*>("bbAccept")->click();
+    });
+    Button(*viewer, "bAdjustMap")->click();
+    EXPECT_EQ(viewer->gmMap()->MapWidth(), 800);
+    EXPECT_EQ(viewer->gmMap()->MapHeight(), 1000);
 }
