@@ -1,3 +1,4 @@
+#include "adjust/TfAdjust.h"
 #include "app/Settings.h"
 #include "app/TfSelection.h"
 #include "i18n/Translator.h"
@@ -297,6 +298,41 @@ TEST_F(MapMatrixTest, CompressWritesJpegCopiesAndNeverTouchesTheOriginals)
     ui.Push(true);  // a2_q70.jpg exists: replace it
     window.CompressAllSingleMaps();
     EXPECT_EQ(ui.asked().last(), QStringLiteral("message: 1 map files saved"));
+    ui.Push(true);
+    window.close();
+}
+
+TEST_F(MapMatrixTest, AdjustingAMapGivesItsNeighboursToCompareAndKeepsTheResult)
+{
+    int shade = 0;
+    for (const char* name : {"a1.png", "a2.png", "b1.png", "b2.png"})
+        WriteMap(name, shade += 40);
+    Settings.stitch.defaultRows = 2;
+    Settings.stitch.defaultCols = 2;
+    TfVarnMapMatrix window;
+    window.show();
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "a1.png").string()));
+    window.LoadAllMaps();
+    ASSERT_EQ(window.maps().maps.size(), 4u);
+
+    // b2: its upper neighbour a2 and its left neighbour b1 to compare with.
+    window.SelectMap(3);
+    bool checks[2] = {false, false};
+    AnswerNextModalOf<TfAdjust>([&](TfAdjust* adjust) {
+        checks[0] = adjust->findChild<QPushButton*>("sbCheckLeft")->isEnabled();
+        checks[1] = adjust->findChild<QPushButton*>("sbCheckUpper")->isEnabled();
+        adjust->SetTypedAngle(90, 0);
+        adjust->findChild<QPushButton*>("sbRight")->click();
+        adjust->findChild<QPushButton*>("bbAccept")->click();
+    });
+    window.AdjustCurrentMap();
+    EXPECT_TRUE(checks[0]);
+    EXPECT_TRUE(checks[1]);
+    const tSingleMap& b2 = window.maps().maps[3];
+    ASSERT_TRUE(b2.bitmap);
+    EXPECT_EQ(b2.bitmap->width(), 16) << "turned by 90 degrees";
+    EXPECT_EQ(b2.bitmap->height(), 24);
     ui.Push(true);
     window.close();
 }
