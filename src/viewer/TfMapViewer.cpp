@@ -2,7 +2,7 @@
 
 #include "adjust/TfAdjust.h"
 #include "app/Settings.h"
-#include "i18n/Translator.h"
+#include "i18n/FormText.h"
 #include "i18n/WindowTranslator.h"
 #include "platform/ControlTags.h"
 #include "platform/Cursors.h"
@@ -36,11 +36,6 @@ namespace {
 constexpr int kWindowNumber = 15;
 constexpr int kNavigationWidth = 100;
 constexpr int kFitItem = 0;
-
-QString Tr(const char* key)
-{
-    return QString::fromStdString(TranslateText(key, Settings.application.language));
-}
 
 QPushButton* Button(const char* name, const char* caption, QWidget* parent)
 {
