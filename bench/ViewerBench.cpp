@@ -4,7 +4,7 @@
 // repaint is timed as one synchronous repaint. Prints figures; asserts nothing.
 // Arguments: [width height] of the map.
 
-#include "viewer/TGeoMap.h"
+#include "viewer/forms/TGeoMap.h"
 #include "viewer/ViewGeometry.h"
 
 #include "MapLikeImage.h"

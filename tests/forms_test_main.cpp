@@ -1,7 +1,7 @@
 // GoogleTest main for the form tests: one QApplication for the whole run, on the offscreen
 // platform unless the caller chose another, with a private runtime folder so Qt does not warn.
 
-#include "platform/ErrorReport.h"
+#include "platform/forms/ErrorReport.h"
 
 #include <QApplication>
 #include <QDialog>

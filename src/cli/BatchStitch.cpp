@@ -1,7 +1,7 @@
 #include "cli/BatchStitch.h"
 
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 #include "cli/PositionsJson.h"
 #include "imaging/ImageFiles.h"
 #include "matrix/ComposeResult.h"

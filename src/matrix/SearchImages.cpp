@@ -1,6 +1,6 @@
 #include "matrix/SearchImages.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "imaging/BitmapGeometry.h"
 #include "imaging/HalftonePalette.h"
 

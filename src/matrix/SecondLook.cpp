@@ -1,6 +1,6 @@
 #include "matrix/SecondLook.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "matrix/StitchDriver.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "i18n/Translator.h"
 #include "imaging/BitmapGeometry.h"
 #include "matrix/BandDetail.h"

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "cli/BatchStitch.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/PointRect.h"

@@ -1,8 +1,0 @@
-#include "platform/Events.h"
-
-#include <QCoreApplication>
-
-void ProcessPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}

@@ -1,0 +1,338 @@
+#include "adjust/forms/TfAdjust.h"
+#include "settings/Settings.h"
+#include "app/forms/TfSelection.h"
+#include "i18n/Translator.h"
+#include "imaging/ImageFiles.h"
+#include "matrix/forms/TfVarnMapMatrix.h"
+#include "placemarks/GridHandOver.h"
+#include "platform/IniFile.h"
+#include "platform/forms/NumberField.h"
+#include "platform/forms/ScriptedUiService.h"
+
+#include "ModalDriver.h"
+#include "TempFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MapMatrixTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings = tSettings{};
+        FillDictionary();
+        activeTask = kTaskMapMatrix;
+        settingsFilePath = folder.File("korvath.ini");
+        maps = folder.path() / "Maps";
+        std::filesystem::create_directory(maps);
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        Settings = tSettings{};
+        activeTask = 0;
+        gridImageFolder.clear();
+    }
+
+    // A small map file whose colour tells its cell apart.
+    std::string WriteMap(const std::string& name, int shade)
+    {
+        Bitmap bitmap(24, 16, tPixelFormat::pf24bit);
+        bitmap.fill(MakeColour(shade, 255 - shade, 128));
+        const std::string path = (maps / name).string();
+        const std::string ext = std::filesystem::path(name).extension().string();
+        SaveMapImage(path, bitmap, ext == ".png" ? 2 : ext == ".jpg" || ext == ".JPG" ? 1 : 0, 2, 90);
+        return path;
+    }
+
+    // Answers the two selection dialogs of Load all maps with the given entries.
+    static void AnswerSequenceAndOrder(int sequence, int order, QStringList* orderEntries = nullptr)
+    {
+        AnswerNextModal([=](QWidget* modal) {
+            auto* first = qobject_cast<TfSelection*>(modal);
+            ASSERT_NE(first, nullptr);
+            AnswerNextModal([=](QWidget* second) {
+                auto* dialog = qobject_cast<TfSelection*>(second);
+                ASSERT_NE(dialog, nullptr);
+                if (orderEntries)
+                    for (int i = 1; dialog->entryButton(i); ++i)
+                        *orderEntries << dialog->entryButton(i)->text();
+                QTest::keyClick(dialog->focusWidget(), Qt::Key(Qt::Key_0 + order));
+            });
+            QTest::keyClick(first->focusWidget(), Qt::Key(Qt::Key_0 + sequence));
+        });
+    }
+
+    static std::vector<std::string> Names(TfVarnMapMatrix& window)
+    {
+        std::vector<std::string> names;
+        for (const tSingleMap& map : window.maps().maps)
+            names.push_back(map.name);
+        return names;
+    }
+
+    TempFolder folder;
+    std::filesystem::path maps;
+    ScriptedUiService ui;
+    ScopedUiService scope{ui};
+};
+
+} // namespace
+
+TEST_F(MapMatrixTest, LoadsAFolderByTheA1PatternAndWritesItsPlacement)
+{
+    int shade = 0;
+    for (const char* name : {"a1.bmp", "a2.bmp", "A3.BMP", "b1.bmp", "b2.bmp", "b3.bmp", "c1.bmp", "c2.bmp", "c3.bmp", "x1.png"})
+        WriteMap(name, shade += 20);
+    TfVarnMapMatrix window;
+    window.show();
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("bExecute"))->isEnabled());
+
+    QStringList orderEntries;
+    AnswerSequenceAndOrder(1, 2, &orderEntries);
+    ui.Push(QString::fromStdString((maps / "a1.bmp").string()));
+    window.LoadAllMaps();
+
+    EXPECT_EQ(orderEntries, QStringList({QStringLiteral("&1  alphabetical order"), QStringLiteral("&2  A1 pattern"),
+                                         QStringLiteral("&3  1A pattern"), QStringLiteral("&4  11 pattern"),
+                                         QStringLiteral("&5  AA pattern")}));
+    EXPECT_EQ(ui.lastOpenRequest().title, QStringLiteral("select first map file (top left)"));
+    EXPECT_EQ(ui.lastOpenRequest().filterIndex, 1) << "jpg preselected by the default graphicFormat";
+    EXPECT_EQ(Names(window), (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2", "b3", "c1", "c2", "c3"}));
+    const tSingleMap& a3 = window.maps().maps[2];
+    EXPECT_EQ(a3.fileName, (maps / "A3.BMP").string()) << "opened by its name on disk";
+    ASSERT_TRUE(a3.bitmap);
+    EXPECT_EQ(a3.bitmap->width(), 24);
+    EXPECT_EQ(a3.bitmap->format(), tPixelFormat::pf8bit) << "single maps held with 256 colours by default";
+    EXPECT_TRUE(window.mapsLoaded());
+    EXPECT_EQ(window.mapFormat(), 0);
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("bExecute"))->isEnabled());
+    EXPECT_EQ(window.currentMap(), 0);
+
+    window.move(40, 50);
+    window.resize(900, 640);
+    ui.Push(false);
+    window.close();
+    EXPECT_TRUE(window.isVisible()) << "declining to discard the maps keeps the window";
+    ui.Push(true);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    const IniFile saved(settingsFilePath);
+    EXPECT_EQ(saved.ReadInteger("mapmatrix", "width", 0), 900);
+    EXPECT_EQ(saved.ReadInteger("mapmatrix", "height", 0), 640);
+    EXPECT_FALSE(saved.ValueExists("mapmatrix", "maximized"));
+
+    TfVarnMapMatrix again;
+    EXPECT_EQ(again.size(), QSize(900, 640)) << "the placement survives";
+}
+
+TEST_F(MapMatrixTest, MismatchingFirstFileIsNamedAndNothingLoads)
+{
+    WriteMap("abc.bmp", 10);
+    TfVarnMapMatrix window;
+    window.show();
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "abc.bmp").string()));
+    window.LoadAllMaps();
+    ASSERT_FALSE(ui.asked().isEmpty());
+    EXPECT_EQ(ui.asked().last(), QStringLiteral("message: Selected file name abc does not correspond to the pattern a1"));
+    EXPECT_FALSE(window.mapsLoaded());
+}
+
+TEST_F(MapMatrixTest, LoadingLateKeepsOnlyNamesAndAGapBlocksTheStitch)
+{
+    Settings.stitch.LoadNotUntil = true;
+    for (const char* name : {"a1.jpg", "a2.jpg", "b1.jpg"})
+        WriteMap(name, 90);
+    Settings.stitch.defaultRows = 2;
+    Settings.stitch.defaultCols = 2;
+    TfVarnMapMatrix window;
+    EXPECT_FALSE(Settings.stitch.showSingleMaps) << "loading late switches showing off";
+    window.show();
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "a1.jpg").string()));
+    window.LoadAllMaps();
+    EXPECT_EQ(Names(window), (std::vector<std::string>{"a1", "a2", "b1", ""}));
+    for (const tSingleMap& map : window.maps().maps)
+        EXPECT_FALSE(map.bitmap) << map.name;
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("bExecute"))->isEnabled()) << "b2 is missing";
+
+    // The name is written in red in its cell.
+    const QImage shown = window.grab().toImage();
+    const tMatrixRect cell = window.maps().maps[0].matrixRect;
+    bool red = false;
+    for (int y = cell.top + 4; y < cell.bottom - 4 && !red; ++y)
+        for (int x = cell.left + 4; x < cell.right - 4 && !red; ++x)
+            red = shown.pixelColor(x, y + window.findChild<QWidget*>(QStringLiteral("iMatrix"))->y()) == QColor(Qt::red);
+    EXPECT_TRUE(red);
+    ui.Push(true);
+    window.close();
+}
+
+TEST_F(MapMatrixTest, SizeChangesWaitForNewMatrixUnlessImmediate)
+{
+    TfVarnMapMatrix window;
+    window.show();
+    auto* rows = window.findChild<NumberField*>(QStringLiteral("seNumRows"));
+    rows->setValue(5);
+    EXPECT_EQ(window.maps().rowCount, 3);
+    window.findChild<QPushButton*>(QStringLiteral("bNewMatrix"))->click();
+    EXPECT_EQ(window.maps().rowCount, 5);
+    EXPECT_EQ(window.maps().maps.size(), 15u);
+
+    Settings.stitch.ImmediatelyMatrixChange = true;
+    window.setMapsLoaded(true);
+    ui.Push(false);
+    rows->setValue(2);
+    EXPECT_EQ(window.maps().rowCount, 5) << "declined";
+    EXPECT_EQ(rows->value(), 5) << "the field goes back";
+    ui.Push(true);
+    rows->setValue(2);
+    EXPECT_EQ(window.maps().rowCount, 2);
+    EXPECT_FALSE(window.mapsLoaded());
+
+    window.findChild<NumberField*>(QStringLiteral("seNumCols"))->setValue(999);
+    rows->setValue(999);
+    EXPECT_LE(window.maps().maps.size(), 32767u) << "a matrix beyond the 16-bit map index is refused";
+    window.close();
+}
+
+TEST_F(MapMatrixTest, KeysAndClicksSelectAndTheTaskFixesTheMatrix)
+{
+    TfVarnMapMatrix window;
+    window.show();
+    QWidget* view = window.findChild<QWidget*>(QStringLiteral("iMatrix"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(window.currentMap(), 2);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(window.currentMap(), 8);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(window.currentMap(), 5);
+    const tMatrixRect cell = window.maps().maps[3].matrixRect;
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(cell.left + 5, cell.top + 5));
+    EXPECT_EQ(window.currentMap(), 3);
+    window.close();
+
+    activeTask = kTaskPlacemarkGridStitch;
+    TfVarnMapMatrix grid;
+    grid.show();
+    EXPECT_FALSE(grid.findChild<QPushButton*>(QStringLiteral("bNewMatrix"))->isEnabled());
+    EXPECT_FALSE(grid.findChild<QPushButton*>(QStringLiteral("bLoadAll"))->isEnabled());
+    EXPECT_FALSE(grid.findChild<NumberField*>(QStringLiteral("seNumRows"))->isEnabled());
+    grid.close();
+}
+
+TEST_F(MapMatrixTest, PlacemarkGridFillsItselfFromTheNumberedImages)
+{
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+        WriteMap(name, 40);
+    gridImageFolder = maps.string();
+    activeTask = kTaskPlacemarkGridStitch;
+    TfVarnMapMatrix window;
+    window.RebuildForSize(2, 2);
+    window.show();
+    EXPECT_EQ(Names(window), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(window.maps().maps[3].fileName, (maps / "4.jpg").string());
+    EXPECT_TRUE(window.maps().maps[3].bitmap);
+    EXPECT_TRUE(window.mapsLoaded());
+    EXPECT_EQ(window.mapFormat(), 1);
+    ui.Push(true);
+    window.close();
+}
+
+TEST_F(MapMatrixTest, ExitEndsAtOnceWithoutQuestionsOrPlacement)
+{
+    bool exited = false;
+    auto saved = TfVarnMapMatrix::ProgramExit();
+    TfVarnMapMatrix::ProgramExit() = [&] { exited = true; };
+    {
+        TfVarnMapMatrix window;
+        window.show();
+        window.setMapsLoaded(true);
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == QStringLiteral("E&xit"))
+                action->trigger();
+    }
+    TfVarnMapMatrix::ProgramExit() = saved;
+    EXPECT_TRUE(exited);
+    EXPECT_TRUE(ui.asked().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(settingsFilePath));
+}
+
+TEST_F(MapMatrixTest, CompressWritesJpegCopiesAndNeverTouchesTheOriginals)
+{
+    for (const char* name : {"a1.bmp", "a2.jpg"})
+        WriteMap(name, 70);
+    const std::string originalBmp = TempFolder::Read((maps / "a1.bmp").string());
+    const std::string originalJpg = TempFolder::Read((maps / "a2.jpg").string());
+    Settings.stitch.defaultRows = 1;
+    Settings.stitch.defaultCols = 2;
+    TfVarnMapMatrix window;
+    window.show();
+    AnswerSequenceAndOrder(1, 1);
+    ui.Push(QString::fromStdString((maps / "a1.bmp").string()));
+    window.LoadAllMaps(); // takes a1.bmp only: the first file's extension decides
+    window.SelectMap(1);
+    ui.Push(QString::fromStdString((maps / "a2.jpg").string()));
+    EXPECT_TRUE(window.LoadSingleMap());
+    EXPECT_EQ(ui.lastOpenRequest().title, QStringLiteral("select map file for 1. row and 2. col"));
+
+    window.CompressAllSingleMaps();
+    EXPECT_EQ(ui.asked().last(), QStringLiteral("message: 2 map files saved"));
+    EXPECT_TRUE(std::filesystem::exists(maps / "a1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(maps / "a2_q70.jpg"));
+    EXPECT_EQ(TempFolder::Read((maps / "a1.bmp").string()), originalBmp);
+    EXPECT_EQ(TempFolder::Read((maps / "a2.jpg").string()), originalJpg);
+    std::unique_ptr<Bitmap> copy;
+    LoadMapImage((maps / "a1.jpg").string(), copy, false);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->width(), 24);
+
+    ui.Push(false); // a1.jpg exists: keep it
+    ui.Push(true);  // a2_q70.jpg exists: replace it
+    window.CompressAllSingleMaps();
+    EXPECT_EQ(ui.asked().last(), QStringLiteral("message: 1 map files saved"));
+    ui.Push(true);
+    window.close();
+}
+
+TEST_F(MapMatrixTest, AdjustingAMapGivesItsNeighboursToCompareAndKeepsTheResult)
+{
+    int shade = 0;
+    for (const char* name : {"a1.png", "a2.png", "b1.png", "b2.png"})
+        WriteMap(name, shade += 40);
+    Settings.stitch.defaultRows = 2;
+    Settings.stitch.defaultCols = 2;
+    TfVarnMapMatrix window;
+    window.show();
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "a1.png").string()));
+    window.LoadAllMaps();
+    ASSERT_EQ(window.maps().maps.size(), 4u);
+
+    // b2: its upper neighbour a2 and its left neighbour b1 to compare with.
+    window.SelectMap(3);
+    bool checks[2] = {false, false};
+    AnswerNextModalOf<TfAdjust>([&](TfAdjust* adjust) {
+        checks[0] = adjust->findChild<QPushButton*>("sbCheckLeft")->isEnabled();
+        checks[1] = adjust->findChild<QPushButton*>("sbCheckUpper")->isEnabled();
+        adjust->SetTypedAngle(90, 0);
+        adjust->findChild<QPushButton*>("sbRight")->click();
+        adjust->findChild<QPushButton*>("bbAccept")->click();
+    });
+    window.AdjustCurrentMap();
+    EXPECT_TRUE(checks[0]);
+    EXPECT_TRUE(checks[1]);
+    const tSingleMap& b2 = window.maps().maps[3];
+    ASSERT_TRUE(b2.bitmap);
+    EXPECT_EQ(b2.bitmap->width(), 16) << "turned by 90 degrees";
+    EXPECT_EQ(b2.bitmap->height(), 24);
+    ui.Push(true);
+    window.close();
+}
