@@ -1,6 +1,5 @@
 #include "cli/BatchStitch.h"
 
-#include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "cli/PositionsJson.h"
 #include "imaging/ImageFiles.h"
@@ -9,6 +8,7 @@
 #include "matrix/SearchImages.h"
 #include "matrix/SecondLook.h"
 #include "matrix/StitchDriver.h"
+#include "matrix/StitchOptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/KorvathError.h"
@@ -54,15 +54,17 @@ std::string RivalText(const SelfSearch& search)
 
 class BatchStitchHost final : public tStitchHost {
 public:
-    BatchStitchHost(std::ostream& err, bool quiet, bool acceptAmbiguous, int maps)
-        : err_(err), quiet_(quiet), acceptAmbiguous_(acceptAmbiguous), maps_(maps), bar_(::isatty(2) == 1)
+    BatchStitchHost(const tStitchOptions& options, std::ostream& err, bool quiet, bool acceptAmbiguous, int maps)
+        : options_(options), err_(err), quiet_(quiet), acceptAmbiguous_(acceptAmbiguous), maps_(maps), bar_(::isatty(2) == 1)
     {
     }
 
+    tStitchOptions CurrentOptions() const override { return options_; }
     uint8_t ChooseAlgorithm(int32_t) override { return 1; }
     int ContinueOrRestart(int) override { return 2; }
     bool ContinueWithNextStitch() override { return true; }
     void MatrixChanged() override {}
+    void HideSingleMaps() override {}
 
     void MapPlaced(tSingleMap&) override
     {
@@ -75,7 +77,7 @@ public:
         const Clock::time_point start = Clock::now();
         const Bitmap targetHalf = HalftoneCopy(*setup.targetHalf);
         Bitmap band = CutBand(setup);
-        const tTargetArea area = ComputeTargetArea(setup, Settings.stitch.overlap);
+        const tTargetArea area = ComputeTargetArea(setup, setup.options.overlap);
         AcceptingSearchHost host;
         SelfSearch search(targetHalf, band, SearchAreaOf(area, setup.startWindow), SearchSettingsOf(setup), host);
         search.RunSearch(false);
@@ -127,6 +129,7 @@ public:
     Clock::duration searchTime_{};
 
 private:
+    tStitchOptions options_;
     std::ostream& err_;
     bool quiet_;
     bool acceptAmbiguous_;
@@ -136,11 +139,11 @@ private:
 };
 
 // The settings: the file given (or the defaults) with the --set overrides applied.
-bool ApplySettings(const tStitchArguments& a, std::ostream& err)
+std::optional<tSettings> ReadSettings(const tStitchArguments& a, std::ostream& err)
 {
     if (!a.settingsFile.empty() && !std::filesystem::is_regular_file(a.settingsFile)) {
         err << "korvath-stitch: cannot read the settings file " << a.settingsFile << "\n";
-        return false;
+        return std::nullopt;
     }
     IniFile ini(a.settingsFile);
     for (const auto& [name, value] : a.overrides) {
@@ -148,25 +151,31 @@ bool ApplySettings(const tStitchArguments& a, std::ostream& err)
         const std::string key = name.substr(name.find('.') + 1);
         if (!IsStoredSettingsKey(section, key)) {
             err << "korvath-stitch: no such setting: " << name << "\n";
-            return false;
+            return std::nullopt;
         }
         ini.WriteString(section, key, value);
     }
-    LoadSettingsFrom(ini);
-    Settings.application.language = 0; // messages of a command line tool stay in English
-    Settings.stitch.pauseAfter = false;
-    // Maps are held only while a join needs them and loaded once more for the result: memory stays
-    // about one result plus a few maps, whatever the matrix size. The result is the same.
-    Settings.stitch.LoadNotUntil = true;
-    return true;
+    return LoadSettingsFrom(ini).settings;
 }
 
-std::string OrderCode(const tStitchArguments& a)
+// The batch command's own rules on top of the settings.
+tStitchOptions BatchOptionsOf(const tSettings& record)
+{
+    tStitchOptions options = StitchOptionsOf(record);
+    options.language = 0; // messages of a command line tool stay in English
+    options.pauseAfter = false;
+    // Maps are held only while a join needs them and loaded once more for the result: memory stays
+    // about one result plus a few maps, whatever the matrix size. The result is the same.
+    options.loadNotUntil = true;
+    return options;
+}
+
+std::string OrderCode(const tStitchArguments& a, const tSettings& record)
 {
     if (a.order)
         return *a.order == "alphabetical" ? std::string() : *a.order;
     static const char* const kCodes[] = {"", "a1", "1a", "11", "aa"};
-    const int order = Settings.stitch.preferredOrderOfMapfiles;
+    const int order = record.stitch.preferredOrderOfMapfiles;
     return (order >= 1 && order <= 5) ? kCodes[order - 1] : "";
 }
 
@@ -175,8 +184,10 @@ std::string OrderCode(const tStitchArguments& a)
 int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
 {
     const Clock::time_point begin = Clock::now();
-    if (!ApplySettings(a, err))
+    const std::optional<tSettings> record = ReadSettings(a, err);
+    if (!record)
         return kStitchBadInput;
+    const tStitchOptions options = BatchOptionsOf(*record);
 
     const int outputFormat = GraphicFormatIndex(a.output);
     if (outputFormat > 3) {
@@ -187,8 +198,8 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         err << "korvath-stitch: cannot read " << a.firstFile << "\n";
         return kStitchBadInput;
     }
-    const auto sequence = static_cast<tMapSequence>(a.sequence.value_or(Settings.stitch.preferredMapfilesSequence == 2 ? 2 : 1));
-    const std::string code = OrderCode(a);
+    const auto sequence = static_cast<tMapSequence>(a.sequence.value_or(record->stitch.preferredMapfilesSequence == 2 ? 2 : 1));
+    const std::string code = OrderCode(a, *record);
     if (!code.empty()) {
         const auto offered = OfferedPatterns(a.rows, a.cols, sequence);
         if (std::find(offered.begin(), offered.end(), code) == offered.end()) {
@@ -216,28 +227,27 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
             return kStitchBadInput;
         }
 
-    activeTask = kTaskMapMatrix;
     tStitchState state;
-    BatchStitchHost host(err, a.quiet, a.acceptAmbiguous, static_cast<int>(maps.maps.size()));
+    BatchStitchHost host(options, err, a.quiet, a.acceptAmbiguous, static_cast<int>(maps.maps.size()));
     Clock::duration composeTime{}, saveTime{};
     try {
-        StitchDriver driver(maps, state, host, false);
+        StitchDriver driver(maps, state, host);
         driver.RunStitch(true);
         if (host.failed() || !driver.Finished()) {
             err << "\nkorvath-stitch: " << (host.failed() ? host.failure_ : "the stitch did not finish") << "\n";
             return kStitchJoinFailed;
         }
-        tPixelFormat format = resultPixelFormat = PixelFormatOfStitchIndex(Settings.stitch.stitchedMapPixelIx);
+        tPixelFormat format = PixelFormatOfStitchIndex(record->stitch.stitchedMapPixelIx);
         if (a.pixelFormat)
             format = *a.pixelFormat == 8 ? tPixelFormat::pf8bit : *a.pixelFormat == 16 ? tPixelFormat::pf16bit : tPixelFormat::pf24bit;
         const Clock::time_point composeStart = Clock::now();
         const Bitmap result = ComposeResult(
-            maps, format, [](tSingleMap& map) { return LoadMapPicture(map, Settings.stitch.singleMaps8bit); },
-            Settings.stitch.LoadNotUntil);
+            maps, format, [&options](tSingleMap& map) { return LoadMapPicture(map, options.singleMaps8bit); },
+            options.loadNotUntil);
         composeTime = Clock::now() - composeStart;
         const Clock::time_point saveStart = Clock::now();
         const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;
-        SaveMapImage(a.output, result, outputFormat, pixelIndex, a.quality.value_or(Settings.stitch.compressionQuality));
+        SaveMapImage(a.output, result, outputFormat, pixelIndex, a.quality.value_or(record->stitch.compressionQuality));
         if (!a.positionsFile.empty())
             WriteFileAtomically(a.positionsFile, PositionsJson(maps));
         saveTime = Clock::now() - saveStart;

@@ -18,9 +18,9 @@ int32_t ShareOfFirstMap(int32_t extent, const tGridJoinValues& grid)
 
 } // namespace
 
-tGridJoinValues HandedOverGridValues()
+tGridJoinValues GridJoinValuesOf(const tGridHandOver& grid)
 {
-    return {gridOverlapRatio, gridOverlapMargin, gridBandBase};
+    return {grid.overlapRatio, grid.overlapMargin, grid.bandBase};
 }
 
 bool IsFirstGridJoin(int row, int col)

@@ -7,15 +7,17 @@
 
 #include <cstdint>
 
-// What the grid-pattern stitch hands over (see placemarks/GridHandOver.h).
+struct tGridHandOver;
+
+// The grid pattern's values for the joins.
 struct tGridJoinValues {
     float overlapRatio = 0;    // the pattern's Overlapping / 100, kept as a 32-bit float
     int32_t overlapMargin = 25; // pixels added to the share for the first joins
     int32_t bandBase = 25;      // pixels; the band is square, doubled for the first joins
 };
 
-// The values the grid-pattern stitch handed over (placemarks/GridHandOver.h).
-tGridJoinValues HandedOverGridValues();
+// The join values of what the grid-pattern stitch handed over.
+tGridJoinValues GridJoinValuesOf(const tGridHandOver& grid);
 
 // (1,2) and (2,1): the first join of each direction.
 bool IsFirstGridJoin(int row, int col);

@@ -13,6 +13,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/PointRect.h"
 #include "matrix/SingleMap.h"
+#include "matrix/StitchOptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,7 @@ struct tJoinSetup {
     std::string caption;
     std::string sourceName; // the two maps' names, for messages about the join
     std::string targetName;
+    tStitchOptions options; // what the join's search and windows run with
 
     // Read back by the driver after the self-search has closed.
     bool accepted = false;

@@ -7,8 +7,7 @@
 
 tMatrixCommands MatrixCommandStates(const tMapList& list, const tMatrixState& state)
 {
-    constexpr uint8_t kMapMatrixTask = 1;
-    const bool matrixTask = state.task == kMapMatrixTask;
+    const bool matrixTask = state.plainMatrix;
     tMatrixCommands commands;
     commands.newMatrix = matrixTask;
     commands.loadAll = !list.empty() && matrixTask;

@@ -7,8 +7,8 @@
 
 struct tMatrixState {
     bool viewExists = true;
-    bool mapsShown = false;   // Settings.stitch.showSingleMaps
-    uint8_t task = 0;         // activeTask
+    bool mapsShown = false;   // single maps are shown in the matrix
+    bool plainMatrix = false; // the map-matrix command; a placemark grid fixes the matrix
     int currentMap = -1;
 };
 

@@ -1,6 +1,5 @@
 #include "matrix/SearchImages.h"
 
-#include "settings/Settings.h"
 #include "imaging/BitmapGeometry.h"
 #include "imaging/HalftonePalette.h"
 
@@ -51,27 +50,28 @@ tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow)
     return search;
 }
 
-tPixelTest PixelTestOfSettings()
+tPixelTest PixelTestOf(const tStitchOptions& options)
 {
-    return {Settings.stitch.spreadingTolerance, Settings.stitch.noiseTolerant};
+    return {options.spreadingTolerance, options.noiseTolerant};
 }
 
-uint8_t DisaccordIndexOfSettings()
+uint8_t DisaccordIndexOf(const tStitchOptions& options)
 {
-    const auto colour = static_cast<Colour>(Settings.stitch.disaccordColor) & 0xFFFFFFu;
+    const auto colour = static_cast<Colour>(options.disaccordColor) & 0xFFFFFFu;
     return NearestHalftoneIndex(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup)
 {
+    const tStitchOptions& o = setup.options;
     tSearchSettings settings;
-    settings.minCorrelation = static_cast<uint8_t>(std::clamp(Settings.stitch.minimumCorrelation, 0, 100));
-    settings.tolerance = Settings.stitch.spreadingTolerance;
-    settings.nearColours = Settings.stitch.noiseTolerant;
-    settings.checkAmbiguity = Settings.stitch.checkAmbiguity;
-    settings.continueSearch = Settings.stitch.continueSearch;
-    settings.confirmStitch = Settings.stitch.confirmStitch;
-    settings.proximity = std::clamp(Settings.stitch.proximity, 0, 16);
+    settings.minCorrelation = static_cast<uint8_t>(std::clamp(o.minimumCorrelation, 0, 100));
+    settings.tolerance = o.spreadingTolerance;
+    settings.nearColours = o.noiseTolerant;
+    settings.checkAmbiguity = o.checkAmbiguity;
+    settings.continueSearch = o.continueSearch;
+    settings.confirmStitch = o.confirmStitch;
+    settings.proximity = std::clamp(o.proximity, 0, 16);
     settings.placemarkGrid = setup.gridStitch;
     settings.firstGridJoin = setup.firstGridJoin;
     return settings;

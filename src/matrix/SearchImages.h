@@ -22,9 +22,9 @@ std::unique_ptr<Bitmap> SourceNearHalf(const tJoinSetup& setup);
 
 tSearchArea SearchAreaOf(const tTargetArea& area, tPoint startWindow);
 
-// The self-search's settings from the settings record and the join.
+// The self-search's settings from the join and its options.
 tSearchSettings SearchSettingsOf(const tJoinSetup& setup);
-// The pixel comparison the settings ask for.
-tPixelTest PixelTestOfSettings();
-// The halftone entry nearest the disaccord colour of the settings, which marks pixels that differ.
-uint8_t DisaccordIndexOfSettings();
+// The pixel comparison the options ask for.
+tPixelTest PixelTestOf(const tStitchOptions& options);
+// The halftone entry nearest the options' disaccord colour, which marks pixels that differ.
+uint8_t DisaccordIndexOf(const tStitchOptions& options);

@@ -1,7 +1,5 @@
 #include "matrix/SecondLook.h"
 
-#include "settings/Settings.h"
-
 #include <algorithm>
 
 namespace {
@@ -22,7 +20,7 @@ tDisplacements DisplacementsOf(const tJoinSetup& setup, const tTargetArea& area)
 
 bool SecondLookWanted(const tJoinSetup& setup)
 {
-    return Settings.stitch.bandOnDetail && Settings.stitch.checkAmbiguity && !setup.gridStitch;
+    return setup.options.bandOnDetail && setup.options.checkAmbiguity && !setup.gridStitch;
 }
 
 std::optional<tTargetArea> WidenBandForSecondLook(tJoinSetup& setup, const tTargetArea& area)

@@ -1,6 +1,5 @@
 #include "matrix/StitchDriver.h"
 
-#include "settings/Settings.h"
 #include "i18n/Translator.h"
 #include "imaging/BitmapGeometry.h"
 #include "matrix/BandDetail.h"
@@ -23,17 +22,22 @@ tSingleMap& MapAt(tMapList& maps, int row, int col)
     return maps.maps[static_cast<size_t>(mapIndex(maps, row, col))];
 }
 
-std::string Caption(const tSingleMap& source, int row, int col, const tSingleMap& target)
+std::string Caption(const tSingleMap& source, int row, int col, const tSingleMap& target, uint8_t language)
 {
-    return FillPlaceholders(TranslateText("Stitching %s (row=%d column=%d) with %s ...", Settings.application.language),
+    return FillPlaceholders(TranslateText("Stitching %s (row=%d column=%d) with %s ...", language),
                             {source.name, std::to_string(row), std::to_string(col), target.name});
 }
 
 } // namespace
 
-StitchDriver::StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host, bool placemarkGrid)
-    : maps_(maps), state_(state), host_(host), placemarkGrid_(placemarkGrid)
+StitchDriver::StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host, std::optional<tGridJoinValues> grid)
+    : maps_(maps), state_(state), host_(host), grid_(grid)
 {
+}
+
+tStitchOptions StitchDriver::Options() const
+{
+    return grid_ ? ForGridStitch(host_.CurrentOptions()) : host_.CurrentOptions();
 }
 
 bool StitchDriver::Finished() const
@@ -64,17 +68,17 @@ bool StitchDriver::StartStitch()
 
 void StitchDriver::ChooseAlgorithm()
 {
-    state_.algorithm = maps_.maps.size() == 1 ? 1 : host_.ChooseAlgorithm(Settings.stitch.preferredAlgorithm);
+    state_.algorithm = maps_.maps.size() == 1 ? 1 : host_.ChooseAlgorithm(Options().preferredAlgorithm);
 }
 
 bool StitchDriver::LoadPicture(tSingleMap& map)
 {
-    return LoadMapPicture(map, Settings.stitch.singleMaps8bit);
+    return LoadMapPicture(map, Options().singleMaps8bit);
 }
 
 void StitchDriver::Release(tSingleMap& map)
 {
-    if (Settings.stitch.LoadNotUntil)
+    if (Options().loadNotUntil)
         map.bitmap.reset();
 }
 
@@ -82,17 +86,16 @@ void StitchDriver::RunStitch(bool fresh)
 {
     if (fresh) {
         state_.stitchedCount = 0;
-        if (placemarkGrid_) {
-            ForceGridStitchSettings();
+        if (grid_) {
             state_.algorithm = 1;
         } else {
             ChooseAlgorithm();
         }
     }
-    if (Settings.stitch.LoadNotUntil) {
+    if (Options().loadNotUntil) {
         for (auto it = maps_.maps.rbegin(); it != maps_.maps.rend(); ++it)
             it->bitmap.reset();
-        Settings.stitch.showSingleMaps = false;
+        host_.HideSingleMaps();
         host_.MatrixChanged();
     }
 
@@ -118,12 +121,10 @@ void StitchDriver::RunStitch(bool fresh)
             // Edge-to-edge placing needs no look; a searched join may want one before the next.
             if (!JoinMap(source, r, c))
                 goOn = false;
-            else if ((r < maps_.rowCount || c < maps_.colCount) && Settings.stitch.pauseAfter)
+            else if ((r < maps_.rowCount || c < maps_.colCount) && Options().pauseAfter)
                 goOn = host_.ContinueWithNextStitch();
         }
     }
-    if (placemarkGrid_ && Finished())
-        RestoreUserStitchSettings();
 }
 
 void StitchDriver::PlaceByContact(tSingleMap& source, int row, int col)
@@ -154,23 +155,24 @@ bool StitchDriver::JoinMap(tSingleMap& source, int row, int col)
         throw KorvathError("map_image %s is_missing", {target.name});
 
     tJoinSetup setup;
-    const bool prepared = placemarkGrid_
-        ? PrepareGridJoin(setup, maps_, row, col, HandedOverGridValues(), RememberedExtent)
+    setup.options = Options();
+    const tStitchOptions& o = setup.options;
+    const bool prepared = grid_
+        ? PrepareGridJoin(setup, maps_, row, col, *grid_, RememberedExtent)
         : PrepareMatrixJoin(setup, maps_, row, col,
-                            tMatrixJoinSettings{Settings.stitch.SearchBandAlong, Settings.stitch.SearchBandAcross,
-                                                Settings.stitch.horizontalOverlap, Settings.stitch.verticalOverlap},
+                            tMatrixJoinSettings{o.searchBandAlong, o.searchBandAcross, o.horizontalOverlap, o.verticalOverlap},
                             RememberedExtent);
     if (!prepared)
         throw KorvathError("map_image %s is_missing", {target.name});
     setup.sourceMap = source.bitmap.get();
-    if (!placemarkGrid_ && Settings.stitch.bandOnDetail)
-        SlideBandOntoDetail(setup, MatchTable(PixelTestOfSettings()), Settings.stitch.overlap);
+    if (!grid_ && o.bandOnDetail)
+        SlideBandOntoDetail(setup, MatchTable(PixelTestOf(o)), o.overlap);
     CopyBitmapRect(target.bitmap.get(), setup.targetHalfRect, setup.targetHalf);
     setup.algorithm = state_.algorithm;
     setup.rows = maps_.rowCount;
     setup.columns = maps_.colCount;
     setup.joinPointsNow = (row == 1 && !state_.firstRowJoined) || (row > 1 && !state_.firstColJoined);
-    setup.caption = Caption(source, row, col, target);
+    setup.caption = Caption(source, row, col, target, o.language);
     setup.sourceName = source.name;
     setup.targetName = target.name;
 

@@ -6,16 +6,22 @@
 // What the user sees and answers goes through tStitchHost: the map-matrix window implements it,
 // and so does the batch command.
 
+#include "matrix/GridJoin.h"
 #include "matrix/JoinSetup.h"
 #include "matrix/SingleMap.h"
+#include "matrix/StitchOptions.h"
 
 #include <cstdint>
+#include <optional>
 
 enum : uint8_t { kAlgorithmExactContact = 6 };
 
 class tStitchHost {
 public:
     virtual ~tStitchHost() = default;
+    // The options as they stand now; asked for at every step, since the user may change the settings
+    // in a join window while the run goes on.
+    virtual tStitchOptions CurrentOptions() const = 0;
     // The joining algorithm, 1..6, or 0 when the question was dismissed.
     virtual uint8_t ChooseAlgorithm(int32_t preferred) = 0;
     // A partly stitched matrix: 1 continue, 2 discard and restart, anything else nothing.
@@ -27,6 +33,8 @@ public:
     virtual void MapPlaced(tSingleMap& map) = 0;
     // Pictures were released or the marks changed: the matrix is to be drawn again.
     virtual void MatrixChanged() = 0;
+    // The pictures are held only while a join needs them: the matrix stops showing single maps.
+    virtual void HideSingleMaps() = 0;
 };
 
 struct tStitchState {
@@ -38,7 +46,10 @@ struct tStitchState {
 
 class StitchDriver {
 public:
-    StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host, bool placemarkGrid);
+    // With grid values, the maps are images of a placemark grid, joined by the grid rules with the
+    // grid stitch's options.
+    StitchDriver(tMapList& maps, tStitchState& state, tStitchHost& host,
+                 std::optional<tGridJoinValues> grid = std::nullopt);
 
     // The Execute command: a fresh run, the question for a partly stitched matrix, nothing for a
     // finished one. True when every map is placed afterwards (the result can then be shown).
@@ -47,6 +58,7 @@ public:
     bool Finished() const;
 
 private:
+    tStitchOptions Options() const;
     void ChooseAlgorithm();
     bool JoinMap(tSingleMap& source, int row, int col);
     void PlaceByContact(tSingleMap& source, int row, int col);
@@ -56,5 +68,5 @@ private:
     tMapList& maps_;
     tStitchState& state_;
     tStitchHost& host_;
-    bool placemarkGrid_;
+    std::optional<tGridJoinValues> grid_;
 };

@@ -1,9 +1,12 @@
 #include "placemarks/GridHandOver.h"
 
-std::string gridImageFolder;
-std::string gridPatternFileName;
-bool gridCalibrated = false;
-std::array<tLatLon, 4> gridCorners{};
-float gridOverlapRatio = 0;
-int gridOverlapMargin = 25;
-int gridBandBase = 25;
+tGridHandOver GridHandOverOf(const tGridPattern& pattern, std::string imageFolder, std::string patternFileName)
+{
+    tGridHandOver grid;
+    grid.imageFolder = std::move(imageFolder);
+    grid.patternFileName = std::move(patternFileName);
+    grid.calibrated = pattern.calibrated;
+    grid.corners = pattern.corners;
+    grid.overlapRatio = static_cast<float>(pattern.overlap) / 100.0f;
+    return grid;
+}

@@ -1,7 +1,8 @@
 #pragma once
-// Every preference of the program: one process-wide record, one group per section of the settings
-// file and one field per key, named like the key. Changes are made in memory; the file is written
-// only when the main window closes (SaveSettings).
+// Every preference of the program: one record, one group per section of the settings file and one
+// field per key, named like the key, holding the file's numbers. The windows keep the program's record
+// (settings/forms/ApplicationSettings.h) and write it to the file only when the main window closes;
+// the engine never sees it, it is given the values it needs (e.g. matrix/StitchOptions.h).
 
 #include "imaging/PixelFormat.h"
 
@@ -95,43 +96,5 @@ struct tSettings {
     bool operator==(const tSettings&) const = default;
 };
 
-// The commands of the main window, stored in activeTask before each runs.
-enum : uint8_t {
-    kTaskMapMatrix = 1,
-    kTaskGoogleEarth = 2,
-    kTaskPlacemarkGridStitch = 3,
-    kTaskPlacemarkGridGenerator = 4,
-    kTaskSettings = 5,
-    kTaskWebSite = 7,
-    kTaskAbout = 8,
-    kTaskClose = 9,
-};
-
-extern tSettings Settings;
-// The settings file in use (see SettingsFilePath); set once at start-up.
-extern std::string settingsFilePath;
-extern uint8_t activeTask;
-extern tPixelFormat resultPixelFormat;
-
-// A placemark-grid stitch forces some stitch settings while it runs. The user's own values are kept
-// here meanwhile, so that saving the settings in between writes them and not the forced ones.
-struct tUserStitchValues {
-    bool forced = false;
-    int32_t minimumCorrelation = 0;
-    uint8_t continueSearch = 0;
-    bool previewFirst = false;
-};
-extern tUserStitchValues userStitchValues;
-
-// Keeps the user's values and forces the grid stitch's: minimum 100 %, ask when reached, no preview
-// first. Forcing twice keeps the first values kept.
-void ForceGridStitchSettings();
-// Puts the user's values back, when they were forced.
-void RestoreUserStitchSettings();
-// The record as the user set it: the forced grid values replaced by the kept ones.
-tSettings UserSettings();
-
 // 1 gives 16 bit, 2 gives 24 bit, every other value 8 bit.
 tPixelFormat PixelFormatOfStitchIndex(uint8_t stitchedMapPixelIx);
-// Sets resultPixelFormat from Settings.stitch.stitchedMapPixelIx.
-void DeriveResultPixelFormat();

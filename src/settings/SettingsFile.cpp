@@ -1,7 +1,6 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/ColorText.h"
-#include "settings/Settings.h"
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
@@ -156,12 +155,12 @@ bool IsStoredSettingsKey(std::string_view section, std::string_view key)
 tLoadedSettings LoadSettingsFrom(const IniFile& ini)
 {
     tLoadedSettings loaded;
+    tSettings& record = loaded.settings;
 
-    Settings = tSettings{};
     loaded.languagePresent = ini.ValueExists("application", "language");
     const int32_t language = ini.ReadInteger("application", "language", 0);
     if (language == 0 || language == 1)
-        Settings.application.language = static_cast<uint8_t>(language);
+        record.application.language = static_cast<uint8_t>(language);
 
     tWindowPlacement& window = loaded.mainWindow;
     window.left = ini.ReadInteger("application", "left", window.left);
@@ -169,26 +168,25 @@ tLoadedSettings LoadSettingsFrom(const IniFile& ini)
     window.width = ini.ReadInteger("application", "width", window.width);
     window.height = ini.ReadInteger("application", "height", window.height);
 
-    VisitStoredKeys(Settings, KeyReader{ini});
+    VisitStoredKeys(record, KeyReader{ini});
 
     // The only ranges loading enforces; everything else is the settings dialog's business.
-    Settings.stitch.graphicFormat = InRangeOr(Settings.stitch.graphicFormat, 4, 4);
-    Settings.plus.viewArea = InRangeOr(Settings.plus.viewArea, 2, 1);
-    Settings.plus.graphicFormat = InRangeOr(Settings.plus.graphicFormat, 4, 4);
-    Settings.plus.calibFormat = InRangeOr(Settings.plus.calibFormat, 8, 0);
+    record.stitch.graphicFormat = InRangeOr(record.stitch.graphicFormat, 4, 4);
+    record.plus.viewArea = InRangeOr(record.plus.viewArea, 2, 1);
+    record.plus.graphicFormat = InRangeOr(record.plus.graphicFormat, 4, 4);
+    record.plus.calibFormat = InRangeOr(record.plus.calibFormat, 8, 0);
     return loaded;
 }
 
-void SaveSettings(const std::string& path, const tWindowPlacement& mainWindow)
+void SaveSettings(const std::string& path, const tSettings& record, const tWindowPlacement& mainWindow)
 {
     IniFile ini(path);
-    // An unfinished grid stitch has forced some values; the file gets the user's own.
-    tSettings user = UserSettings();
-    ini.WriteInteger("application", "language", user.application.language);
+    ini.WriteInteger("application", "language", record.application.language);
     ini.WriteInteger("application", "left", mainWindow.left);
     ini.WriteInteger("application", "top", mainWindow.top);
     ini.WriteInteger("application", "width", mainWindow.width);
     ini.WriteInteger("application", "height", mainWindow.height);
-    VisitStoredKeys(user, KeyWriter{ini});
+    tSettings written = record; // the visitor walks a record it could change
+    VisitStoredKeys(written, KeyWriter{ini});
     ini.Save();
 }

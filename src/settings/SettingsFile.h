@@ -1,5 +1,7 @@
 #pragma once
-// Reading and writing the Settings record from and to the settings file.
+// Reading and writing the settings record from and to the settings file.
+
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <string>
@@ -15,11 +17,12 @@ struct tWindowPlacement {
 };
 
 struct tLoadedSettings {
+    tSettings settings;
     tWindowPlacement mainWindow;
     bool languagePresent = false; // the file had application/language (the language prompt needs it)
 };
 
-// Fills Settings from the file. A missing file, section or key, or a value that is no number, gives
+// The record the file holds. A missing file, section or key, or a value that is no number, gives
 // the default; loading enforces only the ranges of language, the graphic formats, viewArea and
 // calibFormat, and keeps the low 8 bits of byte-wide keys.
 tLoadedSettings LoadSettings(const std::string& path);
@@ -31,4 +34,4 @@ bool IsStoredSettingsKey(std::string_view section, std::string_view key);
 
 // Writes every key of application, files, stitch, gridpattern and plus, keeping the rest of the file.
 // The file is replaced atomically: on failure a KorvathError names the file and the old file stays whole.
-void SaveSettings(const std::string& path, const tWindowPlacement& mainWindow);
+void SaveSettings(const std::string& path, const tSettings& record, const tWindowPlacement& mainWindow);

@@ -1,4 +1,3 @@
-#include "settings/Settings.h"
 #include "cli/BatchStitch.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/PointRect.h"
@@ -69,9 +68,6 @@ struct TiledPicture {
 
 class BatchStitchTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings = tSettings{}; }
-    void TearDown() override { Settings = tSettings{}; }
-
     int Run(std::vector<std::string> args)
     {
         const tParsedArguments parsed = ParseStitchArguments(args);

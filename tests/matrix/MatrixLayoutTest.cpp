@@ -73,7 +73,7 @@ TEST(MatrixCommands, EnableRules)
     tMapList list;
     RebuildMapList(list, 1, 2);
     tMatrixState state;
-    state.task = 1;
+    state.plainMatrix = true;
     state.currentMap = 0;
 
     tMatrixCommands c = MatrixCommandStates(list, state);
@@ -93,7 +93,7 @@ TEST(MatrixCommands, EnableRules)
     state.currentMap = 1;
     EXPECT_FALSE(MatrixCommandStates(list, state).convertBmp);
 
-    state.task = 3; // the placemark grid fixes the matrix; it can still be stitched
+    state.plainMatrix = false; // the placemark grid fixes the matrix; it can still be stitched
     c = MatrixCommandStates(list, state);
     EXPECT_FALSE(c.newMatrix);
     EXPECT_FALSE(c.loadAll);

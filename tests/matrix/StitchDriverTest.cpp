@@ -1,5 +1,5 @@
-#include "settings/Settings.h"
 #include "imaging/ImageFiles.h"
+#include "settings/Settings.h"
 #include "matrix/StitchDriver.h"
 
 #include "TempFolder.h"
@@ -17,6 +17,9 @@ namespace {
 
 // Decides every join at a scripted window, records the order of joins and answers the questions.
 struct ScriptedStitchHost : tStitchHost {
+    ScriptedStitchHost() { options.pauseAfter = false; }
+
+    tStitchOptions options;
     uint8_t algorithm = 1;
     int continueOrRestart = 1;
     int breakAtJoin = -1; // the join (counted from 0) that is not accepted
@@ -27,6 +30,10 @@ struct ScriptedStitchHost : tStitchHost {
     std::vector<bool> joinPointsNow;
     std::vector<tPoint> bands; // band's top-left corner in the source map, join by join
     std::vector<std::string> names;
+    std::vector<tStitchOptions> joinOptions;
+    bool singleMapsHidden = false;
+
+    tStitchOptions CurrentOptions() const override { return options; }
 
     uint8_t ChooseAlgorithm(int32_t) override
     {
@@ -44,6 +51,7 @@ struct ScriptedStitchHost : tStitchHost {
         joinPointsNow.push_back(setup.joinPointsNow);
         bands.push_back({setup.bandLeft, setup.bandTop});
         names.push_back(setup.sourceName + "/" + setup.targetName);
+        joinOptions.push_back(setup.options);
         setup.accepted = static_cast<int>(joins.size()) - 1 != breakAtJoin;
         // The band found exactly at the start window: the expected placement.
         setup.resultWindow = setup.startWindow;
@@ -56,6 +64,7 @@ struct ScriptedStitchHost : tStitchHost {
     }
     void MapPlaced(tSingleMap&) override {}
     void MatrixChanged() override {}
+    void HideSingleMaps() override { singleMapsHidden = true; }
 };
 
 tMapList Matrix(int rows, int cols, int w, int h)
@@ -70,25 +79,14 @@ tMapList Matrix(int rows, int cols, int w, int h)
     return list;
 }
 
-class StitchDriverTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Settings = tSettings{};
-        Settings.stitch.pauseAfter = false;
-        userStitchValues = {};
-    }
-    void TearDown() override { Settings = tSettings{}; }
-};
-
 } // namespace
 
-TEST_F(StitchDriverTest, JoinOrderAndPositionsAlongTheChains)
+TEST(StitchDriverTest, JoinOrderAndPositionsAlongTheChains)
 {
     tMapList maps = Matrix(3, 3, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
-    StitchDriver driver(maps, state, host, false);
+    StitchDriver driver(maps, state, host);
     EXPECT_TRUE(driver.StartStitch());
     EXPECT_EQ(host.joins, (std::vector<std::string>{"a2->a1", "a3->a2", "b1->a1", "b2->a2", "b3->a3", "c1->b1", "c2->b2", "c3->b3"}));
     EXPECT_EQ(state.stitchedCount, 9);
@@ -104,7 +102,7 @@ TEST_F(StitchDriverTest, JoinOrderAndPositionsAlongTheChains)
     }
 }
 
-TEST_F(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
+TEST(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
 {
     // Black maps with a checkered corner at the top left: rows 20..49 of columns 0..99 and columns
     // 20..49 of rows 0..59. The usual bands, (25, 75) for a join to the left and
@@ -116,7 +114,6 @@ TEST_F(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
     } cases[] = {{false, {25, 75}, {125, 25}}, {true, {25, 25}, {25, 25}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bandOnDetail);
-        Settings.stitch.bandOnDetail = c.bandOnDetail;
         tMapList maps = Matrix(2, 2, 300, 200);
         for (tSingleMap& map : maps.maps)
             for (int y = 0; y < 200; ++y)
@@ -125,7 +122,8 @@ TEST_F(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
                         map.bitmap->setPixelColour(x, y, MakeColour(255, 255, 255));
         tStitchState state;
         ScriptedStitchHost host;
-        StitchDriver driver(maps, state, host, false);
+        host.options.bandOnDetail = c.bandOnDetail;
+        StitchDriver driver(maps, state, host);
         EXPECT_TRUE(driver.StartStitch());
         ASSERT_EQ(host.bands.size(), 3u);
         EXPECT_EQ(host.bands[0], c.horizontalBand) << "a2 to a1";
@@ -138,13 +136,13 @@ TEST_F(StitchDriverTest, PlainBandsSlideOntoDetailAndTheExpectedPlacesStay)
     }
 }
 
-TEST_F(StitchDriverTest, ExactContactAndASingleMap)
+TEST(StitchDriverTest, ExactContactAndASingleMap)
 {
     tMapList maps = Matrix(2, 2, 500, 400);
     tStitchState state;
     ScriptedStitchHost host;
     host.algorithm = kAlgorithmExactContact;
-    StitchDriver(maps, state, host, false).StartStitch();
+    StitchDriver(maps, state, host).StartStitch();
     EXPECT_TRUE(host.joins.empty());
     EXPECT_EQ(maps.maps[1].x, 500);
     EXPECT_EQ(maps.maps[2].y, 400);
@@ -154,17 +152,17 @@ TEST_F(StitchDriverTest, ExactContactAndASingleMap)
     tMapList one = Matrix(1, 1, 50, 40);
     tStitchState oneState;
     ScriptedStitchHost oneHost;
-    EXPECT_TRUE(StitchDriver(one, oneState, oneHost, false).StartStitch());
+    EXPECT_TRUE(StitchDriver(one, oneState, oneHost).StartStitch());
     EXPECT_EQ(oneHost.algorithmQuestions, 0) << "one map: no algorithm question";
 }
 
-TEST_F(StitchDriverTest, BreakThenContinueOrRestart)
+TEST(StitchDriverTest, BreakThenContinueOrRestart)
 {
     tMapList maps = Matrix(3, 3, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
     host.breakAtJoin = 3; // b2 -> a2
-    StitchDriver driver(maps, state, host, false);
+    StitchDriver driver(maps, state, host);
     EXPECT_FALSE(driver.StartStitch());
     EXPECT_EQ(state.stitchedCount, 4);
     EXPECT_FALSE(maps.maps[4].stitched);
@@ -195,37 +193,37 @@ TEST_F(StitchDriverTest, BreakThenContinueOrRestart)
     EXPECT_EQ(host.algorithmQuestions, 3);
 }
 
-TEST_F(StitchDriverTest, PauseAfterAsksAfterEveryJoinButTheLast)
+TEST(StitchDriverTest, PauseAfterAsksAfterEveryJoinButTheLast)
 {
-    Settings.stitch.pauseAfter = true;
     tMapList maps = Matrix(2, 2, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
-    StitchDriver(maps, state, host, false).StartStitch();
+    host.options.pauseAfter = true;
+    StitchDriver(maps, state, host).StartStitch();
     EXPECT_EQ(host.nextQuestions, 2) << "after the joins of (1,2) and (2,1)";
 
     tMapList contact = Matrix(2, 2, 300, 200);
     tStitchState contactState;
     ScriptedStitchHost contactHost;
+    contactHost.options.pauseAfter = true;
     contactHost.algorithm = kAlgorithmExactContact;
-    StitchDriver(contact, contactState, contactHost, false).StartStitch();
+    StitchDriver(contact, contactState, contactHost).StartStitch();
     EXPECT_EQ(contactHost.nextQuestions, 0) << "placing edge to edge needs no look";
 }
 
-TEST_F(StitchDriverTest, JoinPointsOnlyUntilTheFirstJoinOfEachDirectionSucceeded)
+TEST(StitchDriverTest, JoinPointsOnlyUntilTheFirstJoinOfEachDirectionSucceeded)
 {
     tMapList maps = Matrix(3, 2, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
     host.algorithm = 3;
-    StitchDriver(maps, state, host, false).StartStitch();
+    StitchDriver(maps, state, host).StartStitch();
     // a2->a1 (first horizontal), b1->a1 (first vertical), b2->a2, c1->b1, c2->b2
     EXPECT_EQ(host.joinPointsNow, (std::vector<bool>{true, true, false, false, false}));
 }
 
-TEST_F(StitchDriverTest, LoadingLateLeavesNoPictureAfterItsJoin)
+TEST(StitchDriverTest, LoadingLateLeavesNoPictureAfterItsJoin)
 {
-    Settings.stitch.LoadNotUntil = true;
     TempFolder folder;
     tMapList maps = Matrix(2, 2, 300, 200);
     for (tSingleMap& map : maps.maps) {
@@ -243,37 +241,48 @@ TEST_F(StitchDriverTest, LoadingLateLeavesNoPictureAfterItsJoin)
         }
     } host;
     host.maps = &maps;
+    host.options.loadNotUntil = true;
     tStitchState state;
-    EXPECT_TRUE(StitchDriver(maps, state, host, false).StartStitch());
+    EXPECT_TRUE(StitchDriver(maps, state, host).StartStitch());
     EXPECT_EQ(host.picturesDuringJoin, 3 * 2) << "only source and target are held during a join";
     for (const tSingleMap& map : maps.maps) {
         EXPECT_FALSE(map.bitmap) << map.name;
         EXPECT_EQ(map.width, 300) << "the size stays known for the result";
     }
-    EXPECT_FALSE(Settings.stitch.showSingleMaps);
+    EXPECT_TRUE(host.singleMapsHidden);
 }
 
-TEST_F(StitchDriverTest, GridRunsForceSettingsAndGiveTheUsersValuesBack)
+TEST(StitchDriverTest, GridRunsSearchWithTheGridValuesAndLeaveTheUsersAlone)
 {
-    Settings.stitch.minimumCorrelation = 77;
-    Settings.stitch.continueSearch = 2;
-    Settings.stitch.previewFirst = true;
     tMapList maps = Matrix(2, 2, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
+    host.options.minimumCorrelation = 77;
+    host.options.continueSearch = 2;
+    host.options.previewFirst = true;
     host.breakAtJoin = 1;
-    StitchDriver driver(maps, state, host, true);
+    StitchDriver driver(maps, state, host, tGridJoinValues{});
     driver.StartStitch();
-    EXPECT_EQ(Settings.stitch.minimumCorrelation, 100) << "forced while the run is unfinished";
-    EXPECT_EQ(Settings.stitch.continueSearch, 1);
-    EXPECT_EQ(UserSettings().stitch.minimumCorrelation, 77) << "saving meanwhile writes the user's values";
-    EXPECT_EQ(UserSettings().stitch.continueSearch, 2);
-    EXPECT_TRUE(UserSettings().stitch.previewFirst);
-
     host.breakAtJoin = -1;
-    EXPECT_TRUE(driver.StartStitch());
-    EXPECT_EQ(Settings.stitch.minimumCorrelation, 77);
-    EXPECT_EQ(Settings.stitch.continueSearch, 2);
-    EXPECT_TRUE(Settings.stitch.previewFirst);
-    EXPECT_FALSE(userStitchValues.forced);
+    EXPECT_TRUE(driver.StartStitch()) << "the unfinished grid run goes on with the grid values";
+    ASSERT_EQ(host.joinOptions.size(), 4u);
+    for (const tStitchOptions& o : host.joinOptions) {
+        EXPECT_EQ(o.minimumCorrelation, 100);
+        EXPECT_EQ(o.continueSearch, 1);
+        EXPECT_FALSE(o.previewFirst);
+    }
+
+    // The user's own values are what a plain run of the same host searches with.
+    tMapList plain = Matrix(2, 2, 300, 200);
+    tStitchState plainState;
+    host.joinOptions.clear();
+    EXPECT_TRUE(StitchDriver(plain, plainState, host).StartStitch());
+    ASSERT_FALSE(host.joinOptions.empty());
+    EXPECT_EQ(host.joinOptions.front(), host.options);
+}
+
+TEST(StitchOptionsTest, AFreshRecordGivesTheDefaultOptions)
+{
+    // Tests and hosts that build options start from the same values a first start loads.
+    EXPECT_EQ(tStitchOptions{}, StitchOptionsOf(tSettings{}));
 }

@@ -17,8 +17,6 @@ namespace {
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings = tSettings{}; }
-    void TearDown() override { Settings = tSettings{}; }
     TempFolder folder;
 };
 
@@ -26,10 +24,9 @@ protected:
 
 TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaults)
 {
-    Settings.stitch.minimumCorrelation = 42; // whatever the record held before, loading starts from defaults
     const tLoadedSettings loaded = LoadSettings(folder.File("none.ini"));
     EXPECT_FALSE(loaded.languagePresent);
-    EXPECT_EQ(Settings, tSettings{});
+    EXPECT_EQ(loaded.settings, tSettings{});
     EXPECT_EQ(loaded.mainWindow.left, 0);
     EXPECT_EQ(loaded.mainWindow.top, 0);
     EXPECT_EQ(loaded.mainWindow.width, 525);
@@ -44,24 +41,25 @@ TEST_F(SettingsFileTest, OddValuesAreReadByTheLoadingRules)
         "spreadingTolerance=abc\noverlap=-1\nSearchBandAcross=7\ndisaccordColor=no colour\nimmediateStart=5\n"
         "[plus]\nviewArea=-1\ncalibFormat=12\ngraphicFormat=7\npixelIx=3\n");
     const tLoadedSettings loaded = LoadSettings(file);
+    const tSettings& record = loaded.settings;
     EXPECT_TRUE(loaded.languagePresent);
-    EXPECT_EQ(Settings.application.language, 0);
+    EXPECT_EQ(record.application.language, 0);
     EXPECT_EQ(loaded.mainWindow.width, 0x300);
-    EXPECT_EQ(Settings.stitch.graphicFormat, 4);
-    EXPECT_EQ(Settings.stitch.compressionQuality, 44);
-    EXPECT_EQ(Settings.stitch.minimumCorrelation, 90);
-    EXPECT_EQ(Settings.stitch.proximity, 16);
-    EXPECT_EQ(Settings.stitch.spreadingTolerance, 1);
-    EXPECT_EQ(Settings.stitch.overlap, 255) << "no range is enforced on overlap while loading";
-    EXPECT_EQ(Settings.stitch.SearchBandAcross, 7) << "dialog ranges are not enforced while loading";
-    EXPECT_EQ(Settings.stitch.disaccordColor, 0x00FE50FE);
-    EXPECT_TRUE(Settings.stitch.immediateStart);
-    EXPECT_EQ(Settings.plus.viewArea, 1);
-    EXPECT_EQ(Settings.plus.calibFormat, 0);
-    EXPECT_EQ(Settings.plus.graphicFormat, 4);
-    EXPECT_EQ(Settings.plus.pixelIx, 3);
+    EXPECT_EQ(record.stitch.graphicFormat, 4);
+    EXPECT_EQ(record.stitch.compressionQuality, 44);
+    EXPECT_EQ(record.stitch.minimumCorrelation, 90);
+    EXPECT_EQ(record.stitch.proximity, 16);
+    EXPECT_EQ(record.stitch.spreadingTolerance, 1);
+    EXPECT_EQ(record.stitch.overlap, 255) << "no range is enforced on overlap while loading";
+    EXPECT_EQ(record.stitch.SearchBandAcross, 7) << "dialog ranges are not enforced while loading";
+    EXPECT_EQ(record.stitch.disaccordColor, 0x00FE50FE);
+    EXPECT_TRUE(record.stitch.immediateStart);
+    EXPECT_EQ(record.plus.viewArea, 1);
+    EXPECT_EQ(record.plus.calibFormat, 0);
+    EXPECT_EQ(record.plus.graphicFormat, 4);
+    EXPECT_EQ(record.plus.pixelIx, 3);
 
-    SaveSettings(file, loaded.mainWindow);
+    SaveSettings(file, loaded.settings, loaded.mainWindow);
     const IniFile saved(file);
     EXPECT_EQ(saved.ReadString("stitch", "disaccordColor", ""), "$00FE50FE");
     EXPECT_EQ(saved.ReadString("application", "language", ""), "0");
@@ -69,7 +67,7 @@ TEST_F(SettingsFileTest, OddValuesAreReadByTheLoadingRules)
 
 TEST_F(SettingsFileTest, EveryKeyRoundTrips)
 {
-    tSettings& s = Settings;
+    tSettings s;
     s.application.language = 1;
     s.files = {"/maps/single", "/maps/stitched", "/maps/placemarks"};
     s.stitch.continueSearch = 2;
@@ -118,11 +116,10 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     const tSettings written = s;
 
     const std::string file = folder.Write("s.ini", "[mapmatrix]\nleft=5\n");
-    SaveSettings(file, tWindowPlacement{11, 22, 700, 640});
-    Settings = tSettings{};
+    SaveSettings(file, written, tWindowPlacement{11, 22, 700, 640});
     const tLoadedSettings loaded = LoadSettings(file);
 
-    EXPECT_EQ(Settings, written);
+    EXPECT_EQ(loaded.settings, written);
     EXPECT_TRUE(loaded.languagePresent);
     EXPECT_EQ(loaded.mainWindow.left, 11);
     EXPECT_EQ(loaded.mainWindow.top, 22);
@@ -138,9 +135,10 @@ TEST_F(SettingsFileTest, FailedSaveNamesTheFileAndKeepsTheOldOne)
     const std::string original = "[gridpattern]\nIsMetric=1\n";
     const std::string file = folder.Write("s.ini", original);
     std::filesystem::create_directory(TemporaryPathFor(file));
-    Settings.gridpattern.IsMetric = false;
+    tSettings record;
+    record.gridpattern.IsMetric = false;
     try {
-        SaveSettings(file, tWindowPlacement{});
+        SaveSettings(file, record, tWindowPlacement{});
         FAIL() << "saving must fail";
     } catch (const KorvathError& error) {
         ASSERT_EQ(error.args().size(), 2u);

@@ -1,6 +1,6 @@
 #include "adjust/forms/TfAdjust.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"

@@ -1,7 +1,7 @@
 #include "app/forms/TfAbout.h"
 
 #include "app/ProductInfo.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "platform/forms/ControlTags.h"
 

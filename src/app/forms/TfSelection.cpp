@@ -1,6 +1,6 @@
 #include "app/forms/TfSelection.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "platform/forms/ControlTags.h"
 

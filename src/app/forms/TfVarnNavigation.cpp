@@ -1,7 +1,7 @@
 #include "app/forms/TfVarnNavigation.h"
 
 #include "app/ProductInfo.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "settings/SettingsFile.h"
 #include "app/forms/TfAbout.h"
 #include "app/forms/TfSelection.h"
@@ -68,6 +68,7 @@ TfVarnNavigation::TfVarnNavigation(std::string settingsPath, QWidget* parent)
     SetMessageTranslator(&TranslateInCurrentLanguage);
     settingsFilePath = settingsPath_;
     const tLoadedSettings loaded = LoadSettings(settingsPath_);
+    Settings = loaded.settings;
     languageMissing_ = !loaded.languagePresent;
     move(loaded.mainWindow.left, loaded.mainWindow.top);
     resize(loaded.mainWindow.width, loaded.mainWindow.height);
@@ -305,7 +306,7 @@ void TfVarnNavigation::keyPressEvent(QKeyEvent* event)
 void TfVarnNavigation::closeEvent(QCloseEvent* event)
 {
     try {
-        SaveSettings(settingsPath_, tWindowPlacement{x(), y(), width(), height()});
+        SaveSettings(settingsPath_, Settings, tWindowPlacement{x(), y(), width(), height()});
     } catch (const std::exception& error) {
         ReportError(error, this);
     }

@@ -1,7 +1,7 @@
 #include "app/forms/TfVarnSettings.h"
 
 #include "app/forms/FlagPictures.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "settings/SettingsRules.h"
 #include "i18n/Translator.h"
 #include "i18n/forms/WindowTranslator.h"

@@ -1,6 +1,6 @@
 #include "i18n/forms/FormText.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "platform/KorvathError.h"
 

@@ -1,6 +1,6 @@
 #include "matrix/forms/TfAutomatic.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "app/forms/TfVarnSettings.h"
 #include "i18n/forms/FormText.h"
@@ -546,10 +546,10 @@ void TfAutomatic::Prepare()
         return; // nothing to search in: the window closes at the start without a result
     targetHalf_ = HalftoneCopy(*setup_.targetHalf);
     if (setup_.bandWidth <= 0 || setup_.bandHeight <= 0)
-        SetBandSize(setup_, {Settings.stitch.SearchBandAlong, Settings.stitch.SearchBandAcross});
+        SetBandSize(setup_, {setup_.options.searchBandAlong, setup_.options.searchBandAcross});
     band_ = CutBand(setup_);
-    targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
-    disaccordIndex_ = DisaccordIndexOfSettings();
+    targetArea_ = ComputeTargetArea(setup_, setup_.options.overlap);
+    disaccordIndex_ = DisaccordIndexOf(setup_.options);
     search_ = std::make_unique<SelfSearch>(targetHalf_, band_, SearchAreaOf(targetArea_, setup_.startWindow),
                                            SearchSettingsOf(setup_), static_cast<tSearchHost&>(*this));
     ResetPictures();
@@ -579,7 +579,7 @@ void TfAutomatic::StartByAlgorithm()
     if (decided_)
         return;
     // After an aborted tool the user wanted to steer: only the start window is shown, then it pauses.
-    Run(toolAborted || (setup_.algorithm == 1 && !Settings.stitch.immediateStart));
+    Run(toolAborted || (setup_.algorithm == 1 && !setup_.options.immediateStart));
 }
 
 void TfAutomatic::Run(bool oneStep)
@@ -737,7 +737,7 @@ bool TfAutomatic::EditBand()
         return false;
     secondLookTaken_ = true; // the user's band is not widened behind the user's back
     band_ = CutBand(setup_);
-    targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
+    targetArea_ = ComputeTargetArea(setup_, setup_.options.overlap);
     search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
     ResetPictures();
     Redraw();
@@ -754,7 +754,7 @@ bool TfAutomatic::OpenJoinPoints()
     if (!window || decided_)
         return false;
     setup_.startWindow = *window;
-    targetArea_ = ComputeTargetArea(setup_, Settings.stitch.overlap);
+    targetArea_ = ComputeTargetArea(setup_, setup_.options.overlap);
     search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
     ResetPictures();
     Redraw();
@@ -843,7 +843,7 @@ void TfAutomatic::ExecuteClick()
 {
     if (!search_ || decided_)
         return;
-    search_->ExecuteBest(Settings.stitch.confirmStitch);
+    search_->ExecuteBest(setup_.options.confirmStitch);
     firstGridJoin_ = false;
     if (!decided_)
         UpdateButtons();
@@ -863,7 +863,7 @@ void TfAutomatic::PauseClick()
     if (!search_ || decided_)
         return;
     search_->Pause();
-    if (Settings.stitch.previewFirst && OfferThreshold(search_->settings().minCorrelation) < search_->bestCorrelation())
+    if (setup_.options.previewFirst && OfferThreshold(search_->settings().minCorrelation) < search_->bestCorrelation())
         PreviewThenOffer();
 }
 
@@ -887,9 +887,11 @@ void TfAutomatic::SettingsClick()
     if (!Idle())
         return;
     ShowSettingsDialog(this, TfVarnSettings::pgValues);
+    const tStitchOptions changed = StitchOptionsOf(Settings);
+    setup_.options = setup_.gridStitch ? ForGridStitch(changed) : changed;
     // The search keeps the minimum and the tolerance it started with; the rest applies from now on.
     search_->AdoptChangedSettings(SearchSettingsOf(setup_));
-    disaccordIndex_ = DisaccordIndexOfSettings();
+    disaccordIndex_ = DisaccordIndexOf(setup_.options);
     bestDirty_ = true;
     Redraw();
 }
@@ -917,7 +919,7 @@ void TfAutomatic::keyPressEvent(QKeyEvent* event)
             ResumeSearch();
         } else {
             search_->Pause();
-            if (Settings.stitch.previewFirst)
+            if (setup_.options.previewFirst)
                 PreviewThenOffer();
         }
         break;

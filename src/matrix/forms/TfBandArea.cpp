@@ -2,7 +2,7 @@
 
 #include "matrix/forms/MovePad.h"
 #include "matrix/SearchImages.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"
 #include "imaging/forms/BitmapImage.h"

@@ -1,6 +1,6 @@
 #include "matrix/forms/TfJoinMaps.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "imaging/BitmapGeometry.h"
 #include "imaging/forms/BitmapImage.h"

@@ -1,6 +1,6 @@
 #include "matrix/forms/TfMoveMap.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "imaging/forms/BitmapImage.h"

@@ -2,7 +2,7 @@
 
 #include "adjust/forms/TfAdjust.h"
 #include "settings/MapMatrixPlacement.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "app/forms/TfTimerMsg.h"
 #include "app/forms/TfVarnSettings.h"
@@ -98,7 +98,7 @@ std::function<void()>& TfVarnMapMatrix::ProgramExit()
     return exit;
 }
 
-TfVarnMapMatrix::TfVarnMapMatrix(QWidget* parent) : QDialog(parent)
+TfVarnMapMatrix::TfVarnMapMatrix(QWidget* parent, tGridHandOver grid) : QDialog(parent), grid_(std::move(grid))
 {
     SetWindowNumber(this, kWindowNumber);
     setObjectName(QStringLiteral("fVarnMapMatrix"));
@@ -250,7 +250,7 @@ void TfVarnMapMatrix::StartNewMatrix(int rows, int cols)
     LayoutMatrix();
     mapsLoaded_ = false;
     mapFormat_ = 0;
-    gridPatternFileName.clear();
+    grid_.patternFileName.clear();
     UpdateCommands();
 }
 
@@ -367,7 +367,7 @@ void TfVarnMapMatrix::UpdateCommands()
 {
     tMatrixState state;
     state.mapsShown = Settings.stitch.showSingleMaps;
-    state.task = activeTask;
+    state.plainMatrix = activeTask == kTaskMapMatrix;
     state.currentMap = currentMap_;
     const tMatrixCommands commands = MatrixCommandStates(mapList_, state);
     newButton_->setEnabled(commands.newMatrix);
@@ -483,7 +483,7 @@ void TfVarnMapMatrix::LoadAllMaps()
     }
     currentMap_ = 0;
     LayoutMatrix();
-    gridPatternFileName.clear();
+    grid_.patternFileName.clear();
     UpdateCommands();
 }
 
@@ -528,7 +528,7 @@ void TfVarnMapMatrix::FillPlacemarkGrid()
     LayoutMatrix();
     mapsLoaded_ = false;
     mapFormat_ = 1;
-    for (const tGridCellFile& cell : PlacemarkGridFiles(mapList_, gridImageFolder)) {
+    for (const tGridCellFile& cell : PlacemarkGridFiles(mapList_, grid_.imageFolder)) {
         tSingleMap& map = mapList_.maps[static_cast<size_t>(cell.index)];
         map.fileName = cell.fileName;
         map.name = cell.name;
@@ -619,6 +619,8 @@ class TfVarnMapMatrix::StitchHost final : public tStitchHost {
 public:
     explicit StitchHost(TfVarnMapMatrix& window) : window_(window) {}
 
+    tStitchOptions CurrentOptions() const override { return StitchOptionsOf(Settings); }
+
     QPoint MatrixCentre() const
     {
         return window_.frameGeometry().topLeft() + QPoint(window_.view_->width() / 2, window_.view_->height() / 2);
@@ -658,6 +660,8 @@ public:
         window_.UpdateCommands();
     }
 
+    void HideSingleMaps() override { Settings.stitch.showSingleMaps = false; }
+
 private:
     TfVarnMapMatrix& window_;
 };
@@ -667,7 +671,8 @@ void TfVarnMapMatrix::Execute()
     if (busy_ || mapList_.empty())
         return;
     StitchHost host(*this);
-    StitchDriver driver(mapList_, stitchState_, host, activeTask == kTaskPlacemarkGridStitch);
+    const bool gridStitch = activeTask == kTaskPlacemarkGridStitch;
+    StitchDriver driver(mapList_, stitchState_, host, gridStitch ? std::optional(GridJoinValuesOf(grid_)) : std::nullopt);
     bool finished = false;
     {
         const BusyFlag busy(busy_);
@@ -688,7 +693,7 @@ void TfVarnMapMatrix::ShowResult()
             Settings.stitch.LoadNotUntil);
     }
     // The viewer takes the result over while it shows it; it is composed anew for the next showing.
-    ShowMapViewer(this, std::move(resultMap_));
+    ShowMapViewer(this, std::move(resultMap_), grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);
     mapsLoaded_ = false;
 }
 
@@ -786,8 +791,6 @@ void TfVarnMapMatrix::closeEvent(QCloseEvent* event)
     } catch (const std::exception& error) {
         ReportError(error, this);
     }
-    // An unfinished grid stitch cannot go on once the matrix is gone: the user's values come back.
-    RestoreUserStitchSettings();
     mapList_.maps.clear();
     event->accept();
     done(QDialog::Rejected);

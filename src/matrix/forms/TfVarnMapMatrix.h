@@ -4,6 +4,7 @@
 
 #include "matrix/SingleMap.h"
 #include "matrix/StitchDriver.h"
+#include "placemarks/GridHandOver.h"
 
 #include <QDialog>
 
@@ -19,7 +20,8 @@ class NumberField;
 class TfVarnMapMatrix : public QDialog {
     Q_OBJECT
 public:
-    explicit TfVarnMapMatrix(QWidget* parent = nullptr);
+    // In the placemark-grid stitch the window loads the grid's images and joins them by the grid rules.
+    explicit TfVarnMapMatrix(QWidget* parent = nullptr, tGridHandOver grid = {});
     ~TfVarnMapMatrix() override;
 
     // Operations the stitch driver and the grid stitch use.
@@ -46,6 +48,7 @@ public:
     void ShowResult();
     const Bitmap& resultMap() const { return resultMap_; }
     const tStitchState& stitchState() const { return stitchState_; }
+    const tGridHandOver& gridHandOver() const { return grid_; }
     void ConvertBmpToJpeg();
     void CompressAllSingleMaps();
     void SelectMap(int index);
@@ -80,6 +83,7 @@ private:
     Bitmap resultMap_;
     bool busy_ = false;       // a loop that processes events runs; commands wait for it
     bool gridFilled_ = false;
+    tGridHandOver grid_;
 
     MatrixView* view_ = nullptr;
     NumberField* rows_ = nullptr;

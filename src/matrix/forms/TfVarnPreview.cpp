@@ -1,6 +1,6 @@
 #include "matrix/forms/TfVarnPreview.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "imaging/forms/BitmapImage.h"
@@ -150,7 +150,7 @@ void TfVarnPreview::ShowOverlap()
 {
     const HourglassCursor hourglass;
     Bitmap marked = plain_;
-    total_ = MarkDisaccord(marked, targetHalf_, sourceHalf_, offset_, match_, DisaccordIndexOfSettings());
+    total_ = MarkDisaccord(marked, targetHalf_, sourceHalf_, offset_, match_, DisaccordIndexOf(StitchOptionsOf(Settings)));
     overlapShown_ = true;
     ShowComposite(marked);
     setWindowTitle(Tr("Total_correlation in overlap-area = %d%%  / band_correlation = %d%% (minimum correlation = %d%%)",

@@ -1,6 +1,6 @@
 #include "placemarks/forms/GridStitchCommand.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/FormText.h"
 #include "imaging/TextRoutines.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
@@ -56,8 +56,6 @@ void RunGridStitch(QWidget* mainWindow)
         return;
     }
     calibrationAvailable = false;
-    gridCalibrated = pattern.calibrated;
-    gridCorners = pattern.corners;
     // A grid without images has nothing to stitch, whatever its overlap says.
     if (pattern.images() <= 0) {
         Ui().ShowMessage(mainWindow, Tr("Bad grid_pattern parameter\r\nThe stitch cannot be_started"));
@@ -66,12 +64,7 @@ void RunGridStitch(QWidget* mainWindow)
     const std::optional<std::string> folder = ChooseImageFolder(mainWindow, pattern.images());
     if (!folder)
         return;
-    gridImageFolder = *folder;
-    gridPatternFileName = path;
-    gridOverlapRatio = static_cast<float>(pattern.overlap) / 100.0f;
-    gridOverlapMargin = 25;
-    gridBandBase = 25;
-    TfVarnMapMatrix matrix(mainWindow);
+    TfVarnMapMatrix matrix(mainWindow, GridHandOverOf(pattern, *folder, path));
     matrix.RebuildForSize(pattern.rows, pattern.cols);
     matrix.exec();
 }

@@ -1,6 +1,6 @@
 #include "placemarks/forms/TfPlacemarkGrid.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfTimerMsg.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/forms/WindowTranslator.h"

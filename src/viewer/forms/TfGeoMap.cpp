@@ -1,6 +1,6 @@
 #include "viewer/forms/TfGeoMap.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "platform/forms/ControlTags.h"
 #include "platform/forms/Cursors.h"

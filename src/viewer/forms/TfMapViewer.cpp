@@ -1,7 +1,7 @@
 #include "viewer/forms/TfMapViewer.h"
 
 #include "adjust/forms/TfAdjust.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "platform/forms/ControlTags.h"
@@ -10,7 +10,6 @@
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/UiService.h"
 #include "viewer/CalibrationPoints.h"
-#include "placemarks/GridHandOver.h"
 #include "viewer/forms/MapViewArea.h"
 #include "viewer/forms/TfGeoMap.h"
 #include "viewer/forms/TGeoMap.h"
@@ -45,15 +44,9 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent)
     return button;
 }
 
-// The grid-pattern stitch hands over the pattern's corners when it has all four.
-bool GridPatternHasCorners()
-{
-    return gridCalibrated;
-}
-
 } // namespace
 
-TfMapViewer::TfMapViewer(QWidget* parent) : QDialog(parent)
+TfMapViewer::TfMapViewer(QWidget* parent, tGridCorners gridCorners) : QDialog(parent), gridCorners_(gridCorners)
 {
     SetWindowNumber(this, kWindowNumber);
     setObjectName(QStringLiteral("fMapViewer"));
@@ -210,7 +203,7 @@ void TfMapViewer::Activated()
 {
     SetSaveLines(calibrationAvailable);
     pShowCalib_->setVisible(calibrationAvailable);
-    calibrate_->setVisible(activeTask == kTaskPlacemarkGridStitch && GridPatternHasCorners());
+    calibrate_->setVisible(activeTask == kTaskPlacemarkGridStitch && gridCorners_.has_value());
     TranslateWindow(this, Settings.application.language);
     ZoomItemClicked(kFitItem);
     area_->HideBars();
@@ -323,8 +316,9 @@ void TfMapViewer::CalibrateClick()
     } else {
         for (int k = 1; k <= 4; ++k) {
             tCalibPoint& corner = calibPoints[k];
-            corner.latitude = gridCorners[static_cast<size_t>(k - 1)].latitude;
-            corner.longitude = gridCorners[static_cast<size_t>(k - 1)].longitude;
+            const tLatLon& known = (*gridCorners_)[static_cast<size_t>(k - 1)];
+            corner.latitude = known.latitude;
+            corner.longitude = known.longitude;
             corner.pixelX = corner.pixelY = kUnplacedPixel;
             // Known but not placed: whatever an earlier map of this run left there does not count.
             corner.status = kCalibNotSet;
@@ -356,9 +350,9 @@ void TfMapViewer::closeEvent(QCloseEvent* event)
     done(QDialog::Accepted);
 }
 
-void ShowMapViewer(QWidget* parent, Bitmap&& map)
+void ShowMapViewer(QWidget* parent, Bitmap&& map, TfMapViewer::tGridCorners gridCorners)
 {
-    TfMapViewer viewer(parent);
+    TfMapViewer viewer(parent, gridCorners);
     TGeoMap& view = *viewer.gmMap();
     view.SetMapImage(std::move(map));
     view.ClearCalibPoints();

@@ -4,8 +4,12 @@
 // calibration points and saves the map. Always shown modally and released when it closes.
 
 #include "imaging/Bitmap.h"
+#include "imaging/LatLon.h"
 
 #include <QDialog>
+
+#include <array>
+#include <optional>
 
 class MapViewArea;
 class QCheckBox;
@@ -18,7 +22,10 @@ class TGeoMap;
 class TfMapViewer : public QDialog {
     Q_OBJECT
 public:
-    explicit TfMapViewer(QWidget* parent = nullptr);
+    // The four corners P1..P4 of a placemark grid whose pattern holds them: the result can be
+    // calibrated by placing them.
+    using tGridCorners = std::optional<std::array<tLatLon, 4>>;
+    explicit TfMapViewer(QWidget* parent = nullptr, tGridCorners gridCorners = std::nullopt);
     ~TfMapViewer() override;
 
     // The view the caller gives the map and the calibration points before showing the window.
@@ -65,6 +72,7 @@ private:
     RadioGroup* zoom_ = nullptr;
     RadioGroup* mouseAction_ = nullptr;
 
+    tGridCorners gridCorners_;
     bool shownOnce_ = false;
     // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
     int zoomItemPercent_ = -1;
@@ -73,4 +81,4 @@ private:
 // Shows a result map: creates the viewer, hands it the map (taken over, not copied) and, when the
 // calibration is available, every calibration point not yet given to a view, runs it modally and
 // releases it. A map the view refuses (too many pixels) throws KorvathError before anything shows.
-void ShowMapViewer(QWidget* parent, Bitmap&& map);
+void ShowMapViewer(QWidget* parent, Bitmap&& map, TfMapViewer::tGridCorners gridCorners = std::nullopt);

@@ -1,6 +1,6 @@
 #include "viewer/forms/TfVarnSave.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "settings/SettingsRules.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/Translator.h"

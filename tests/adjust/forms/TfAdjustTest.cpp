@@ -1,5 +1,5 @@
 #include "adjust/forms/TfAdjust.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "imaging/forms/PictureControl.h"
 #include "platform/forms/ScriptedUiService.h"

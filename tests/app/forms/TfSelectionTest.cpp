@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "i18n/Translator.h"
 

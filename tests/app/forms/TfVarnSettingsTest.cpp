@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "settings/SettingsFile.h"
 #include "app/forms/TfVarnSettings.h"
 #include "app/forms/TfVarnNavigation.h"

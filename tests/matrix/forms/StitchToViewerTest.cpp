@@ -1,7 +1,7 @@
 // The road of one map matrix from end to end: four map files loaded into the map-matrix window,
 // stitched by exact contact, shown in the map viewer and saved from there as PNG.
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "app/forms/TfTimerMsg.h"
 #include "i18n/Translator.h"

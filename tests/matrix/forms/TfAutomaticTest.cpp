@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "i18n/Translator.h"
 #include "matrix/forms/TfAutomatic.h"
@@ -99,6 +99,7 @@ protected:
         setup.rows = 1;
         setup.columns = 2;
         setup.caption = "Stitching b (row=1 column=2) with a ...";
+        setup.options = StitchOptionsOf(Settings); // as the map-matrix window hands them over
     }
 
     static bool Paused(const TfAutomatic& window)

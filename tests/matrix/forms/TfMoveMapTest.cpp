@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "imaging/forms/PictureControl.h"
 #include "matrix/forms/TfMoveMap.h"

@@ -1,5 +1,5 @@
 #include "adjust/forms/TfAdjust.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "app/forms/TfSelection.h"
 #include "i18n/Translator.h"
 #include "imaging/ImageFiles.h"
@@ -36,7 +36,6 @@ protected:
         CloseModalWindows();
         Settings = tSettings{};
         activeTask = 0;
-        gridImageFolder.clear();
     }
 
     // A small map file whose colour tells its cell apart.
@@ -232,9 +231,10 @@ TEST_F(MapMatrixTest, PlacemarkGridFillsItselfFromTheNumberedImages)
 {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
         WriteMap(name, 40);
-    gridImageFolder = maps.string();
+    tGridHandOver grid;
+    grid.imageFolder = maps.string();
     activeTask = kTaskPlacemarkGridStitch;
-    TfVarnMapMatrix window;
+    TfVarnMapMatrix window(nullptr, grid);
     window.RebuildForSize(2, 2);
     window.show();
     EXPECT_EQ(Names(window), (std::vector<std::string>{"1", "2", "3", "4"}));

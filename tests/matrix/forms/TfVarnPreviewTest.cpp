@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "platform/KorvathError.h"
 #include "imaging/HalftonePalette.h"
@@ -85,7 +85,7 @@ TEST_F(PreviewWindowTest, OpensWithTheTotalAndTogglesTheOverlap)
               English("Total_correlation in overlap-area = %d%%  / band_correlation = %d%% (minimum correlation = %d%%)",
                       {"99", "97", "90"}));
     EXPECT_EQ(toggle->text(), English("Hide_overlap"));
-    const uint8_t marked = DisaccordIndexOfSettings();
+    const uint8_t marked = DisaccordIndexOf(StitchOptionsOf(Settings));
     const PaletteColour& mark = HalftonePalette()[marked];
     EXPECT_EQ(PixelAt(preview, 160, 5), qRgb(mark.r, mark.g, mark.b));
     EXPECT_NE(PixelAt(preview, 161, 5), qRgb(mark.r, mark.g, mark.b));

@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "imaging/ImageFiles.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
@@ -71,17 +71,19 @@ TEST_F(GridStitchCommandTest, OpensTheMatrixWindowWithTheGridAndItsImages)
     ui.Push(QString::fromStdString(folder.File("images")));
     Images(4);
     int rows = 0, cols = 0;
+    tGridHandOver grid;
     AnswerNextModalOf<TfVarnMapMatrix>([&](TfVarnMapMatrix* matrix) {
         rows = matrix->findChild<QSpinBox*>("seNumRows")->value();
         cols = matrix->findChild<QSpinBox*>("seNumCols")->value();
+        grid = matrix->gridHandOver();
         matrix->done(QDialog::Rejected);
     });
     RunGridStitch(nullptr);
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(cols, 2);
-    EXPECT_FLOAT_EQ(gridOverlapRatio, 0.4f);
-    EXPECT_EQ(gridImageFolder, folder.File("images"));
-    EXPECT_FALSE(gridCalibrated);
+    EXPECT_FLOAT_EQ(grid.overlapRatio, 0.4f);
+    EXPECT_EQ(grid.imageFolder, folder.File("images"));
+    EXPECT_FALSE(grid.calibrated);
     EXPECT_EQ(ui.lastOpenRequest().filters.front().patterns, QStringLiteral("*.pgp"));
 }
 

@@ -1,10 +1,9 @@
 #include "adjust/forms/TfAdjust.h"
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "platform/KorvathError.h"
 #include "platform/forms/LabeledEdit.h"
 #include "platform/forms/RadioGroup.h"
-#include "placemarks/GridHandOver.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "viewer/forms/TfGeoMap.h"
 #include "viewer/CalibrationPoints.h"
@@ -59,6 +58,8 @@ Bitmap PlainMap(int w, int h)
 
 QPoint Offsets(const TGeoMap& map) { return {map.OffsetX(), map.OffsetY()}; }
 
+const std::array<tLatLon, 4> kGridCorners{tLatLon{50, 10}, tLatLon{50, 11}, tLatLon{49, 10}, tLatLon{49, 11}};
+
 class MapViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,9 +79,9 @@ protected:
     }
 
     // A viewer on the map, shown (not modally), its view resized to w x h control pixels.
-    std::unique_ptr<TfMapViewer> Open(Bitmap map, int w = 800, int h = 600)
+    std::unique_ptr<TfMapViewer> Open(Bitmap map, int w = 800, int h = 600, TfMapViewer::tGridCorners gridCorners = std::nullopt)
     {
-        auto viewer = std::make_unique<TfMapViewer>();
+        auto viewer = std::make_unique<TfMapViewer>(nullptr, gridCorners);
         viewer->gmMap()->SetMapImage(std::move(map));
         viewer->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
@@ -373,9 +374,7 @@ TEST_F(MapViewerTest, CalibrateShowsTheGridCornersPlacedInTheCalibrationWindow)
     // the four corners of the 1000 x 800 map; the derived points follow, and the viewer reads
     // coordinates and saves the calibration.
     activeTask = kTaskPlacemarkGridStitch;
-    gridCalibrated = true;
-    gridCorners = {tLatLon{50, 10}, tLatLon{50, 11}, tLatLon{49, 10}, tLatLon{49, 11}};
-    const auto viewer = Open(PlainMap(1000, 800));
+    const auto viewer = Open(PlainMap(1000, 800), 800, 600, kGridCorners);
     ASSERT_TRUE(Shown(*viewer, "bCalibrate"));
     EXPECT_FALSE(Shown(*viewer, "pShowCalib"));
 
@@ -411,15 +410,12 @@ TEST_F(MapViewerTest, CalibrateShowsTheGridCornersPlacedInTheCalibrationWindow)
     EXPECT_EQ(map.CalibPointCount(), 4);
     EXPECT_NEAR(map.LatitudeAt(250, 200), 49.75, 1e-9);
     EXPECT_NEAR(map.LongitudeAt(250, 200), 10.25, 1e-9);
-    gridCalibrated = false;
 }
 
 TEST_F(MapViewerTest, ThreeCornersDoNotCalibrate)
 {
     activeTask = kTaskPlacemarkGridStitch;
-    gridCalibrated = true;
-    gridCorners = {tLatLon{50, 10}, tLatLon{50, 11}, tLatLon{49, 10}, tLatLon{49, 11}};
-    const auto viewer = Open(PlainMap(1000, 800));
+    const auto viewer = Open(PlainMap(1000, 800), 800, 600, kGridCorners);
     AnswerNextModalOf<TfGeoMap>([&](TfGeoMap* window) {
         TGeoMap& map = *window->gmMap();
         ASSERT_TRUE(WaitUntil([&] { return map.width() > 200; }));
@@ -434,7 +430,6 @@ TEST_F(MapViewerTest, ThreeCornersDoNotCalibrate)
     Button(*viewer, "bCalibrate")->click();
     EXPECT_FALSE(calibrationAvailable);
     EXPECT_EQ(SaveLines(*viewer), QStringList({QString(), QStringLiteral("M a p"), QString()}));
-    gridCalibrated = false;
 }
 
 TEST_F(MapViewerTest, AnAdjustedMapReplacesTheShownOne)

@@ -1,6 +1,6 @@
 #include "viewer/forms/TfVarnSave.h"
 
-#include "settings/Settings.h"
+#include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
