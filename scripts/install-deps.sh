@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Korvath needs to build, test and take screenshots, if any is missing.
+# Installs the Debian packages Korvath needs to build, test, package and take screenshots, if any is missing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
   libjpeg-turbo-progs hyperfine gdal-bin
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

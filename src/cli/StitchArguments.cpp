@@ -8,6 +8,36 @@ const char* const kStitchUsage =
     "                      [--pixel-format 8|16|24] -o RESULT.(bmp|jpg|png|tif) [--quality Q]\n"
     "                      [--positions FILE.json] [--accept-ambiguous] [--quiet]\n";
 
+// Every option with one line; the manual page korvath-stitch(1) lists the same options (a test
+// compares the two lists).
+const char* const kStitchHelp =
+    "Joins a matrix of overlapping map images into one map, as the map-matrix window does, without a\n"
+    "window. FIRST_FILE is the top left map; the others are collected from its folder by the file order.\n"
+    "\n"
+    "options:\n"
+    "  --rows R               rows of the matrix (1 to 999)\n"
+    "  --cols C               columns of the matrix (1 to 999)\n"
+    "  --sequence rows|columns  how the files follow each other (default: the settings' preferred sequence)\n"
+    "  --order alphabetical|a1|1a|11|aa  the file order pattern (default: the settings' preferred order)\n"
+    "  --settings FILE.ini    take the settings from this file instead of the defaults\n"
+    "  --set SECTION.KEY=VALUE  override one setting (repeatable), e.g. --set stitch.spreadingTolerance=3\n"
+    "  --pixel-format 8|16|24 bits per pixel of the result (default: stitch.stitchedMapPixelIx)\n"
+    "  -o, --output RESULT    the result map; its extension (.bmp .jpg .png .tif) chooses the file type\n"
+    "  --quality Q            JPEG quality or PNG effort, 0 to 100 (default: stitch.compressionQuality)\n"
+    "  --positions FILE.json  also write every map's cell, file, place in the result and correlation\n"
+    "  --accept-ambiguous     take the best window of an ambiguous join instead of stopping (said on stderr)\n"
+    "  -q, --quiet            no progress and no time split; ambiguous joins accepted are still reported\n"
+    "  -h, --help             print this help and exit\n"
+    "  --version              print the version and exit\n"
+    "\n"
+    "examples:\n"
+    "  korvath-stitch maps/a1.jpg --rows 3 --cols 4 --order a1 -o joined.jpg --quality 90\n"
+    "  korvath-stitch scans/01.png --rows 2 --cols 5 --order 11 --set stitch.horizontalOverlap=150 --pixel-format 24 \\\n"
+    "                 -o atlas.tif --positions atlas.json --quiet\n"
+    "\n"
+    "Exit status: 0 done, 1 a join could not be decided or is ambiguous, 2 bad arguments or unreadable input.\n"
+    "See korvath-stitch(1) for the settings keys that matter to scripts.\n";
+
 namespace {
 
 std::optional<int> Number(const std::string& text, int lowest, int highest)
@@ -38,6 +68,8 @@ tParsedArguments ParseStitchArguments(const std::vector<std::string>& args)
         };
         if (arg == "--help" || arg == "-h")
             return Fail("help");
+        if (arg == "--version")
+            return Fail("version");
         if (arg == "--quiet" || arg == "-q") {
             a.quiet = true;
             continue;

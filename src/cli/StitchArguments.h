@@ -24,9 +24,10 @@ struct tStitchArguments {
 
 struct tParsedArguments {
     std::optional<tStitchArguments> arguments;
-    std::string error; // set when arguments is empty; "help" for --help
+    std::string error; // set when arguments is empty; "help" for --help, "version" for --version
 };
 
 tParsedArguments ParseStitchArguments(const std::vector<std::string>& args);
 
-extern const char* const kStitchUsage;
+extern const char* const kStitchUsage; // the synopsis
+extern const char* const kStitchHelp;  // what --help prints after the synopsis

@@ -2,6 +2,7 @@
 
 #include "cli/BatchStitch.h"
 #include "cli/StitchArguments.h"
+#include "app/KorvathVersion.h"
 
 #include <iostream>
 
@@ -10,7 +11,11 @@ int main(int argc, char** argv)
     const tParsedArguments parsed = ParseStitchArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.arguments) {
         if (parsed.error == "help") {
-            std::cout << kStitchUsage;
+            std::cout << kStitchUsage << "\n" << kStitchHelp;
+            return kStitchDone;
+        }
+        if (parsed.error == "version") {
+            std::cout << "korvath " << kKorvathVersion << "\n";
             return kStitchDone;
         }
         std::cerr << "korvath-stitch: " << parsed.error << "\n" << kStitchUsage;

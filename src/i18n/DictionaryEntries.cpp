@@ -514,4 +514,7 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Move_search_band_onto_map_detail", "Suchstreifen auf Kartendetails verschieben"},
     {"Pixel_comparison_tolerant_of_JPEG_noise", "Pixelvergleich tolerant gegenüber JPEG-Rauschen"},
     {"looking_again_with_the_whole_overlap", "erneute Suche mit der ganzen Überlappung"},
+    {"is_a_folder", "ist ein Ordner"},
+    {"not_a_map", "keine Karte"},
+    {"is_not_a_map_image", "ist kein Kartenbild"},
 };

@@ -16,6 +16,7 @@
 #include "platform/forms/ErrorReport.h"
 #include "platform/forms/ShortcutFilter.h"
 #include "platform/forms/UiService.h"
+#include "viewer/forms/OpenMapFiles.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -257,6 +258,8 @@ void TfVarnNavigation::FirstActivation()
     }
     TranslateWindow(this, Settings.application.language);
     shortcuts_->Arm();
+    if (!filesToOpen_.empty())
+        RunWindowCommand(activeTask, [this, files = std::exchange(filesToOpen_, {})] { OpenMapFiles(this, files); });
 }
 
 void TfVarnNavigation::changeEvent(QEvent* event)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -29,6 +30,9 @@ public:
     void OpenWebSite();
     void About();
 
+    // Maps to show in the viewer once the window is up (and the language asked for), one by one.
+    void OpenAtStart(std::vector<std::string> files) { filesToOpen_ = std::move(files); }
+
     ShortcutFilter* shortcuts() const { return shortcuts_; }
     bool languageWasMissing() const { return languageMissing_; }
 
@@ -47,6 +51,7 @@ private:
     void RunWindowCommand(uint8_t task, const std::function<void()>& openWindow);
 
     std::string settingsPath_;
+    std::vector<std::string> filesToOpen_;
     bool languageMissing_ = false;
     bool activatedOnce_ = false;
     bool commandRunning_ = false;

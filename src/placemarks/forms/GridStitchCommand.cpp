@@ -45,7 +45,7 @@ void RunGridStitch(QWidget* mainWindow)
 {
     tOpenFileRequest request;
     request.folder = QString::fromStdString(Settings.files.PlacemarksDirectory);
-    request.filters = {{QStringLiteral("Placemark grid pattern"), QStringLiteral("*.pgp")}};
+    request.filters = {{QStringLiteral("Placemark Grid Pattern File"), QStringLiteral("*.pgp")}};
     const std::optional<tOpenFileAnswer> chosen = Ui().OpenFile(mainWindow, request);
     if (!chosen)
         return;

@@ -7,6 +7,7 @@
 #include "app/forms/TfTimerMsg.h"
 #include "matrix/forms/TfAutomatic.h"
 #include "matrix/forms/TfVarnPreview.h"
+#include "platform/forms/QtUiService.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/forms/TGeoMap.h"
@@ -84,7 +85,7 @@ TEST_F(GridStitchCommandTest, OpensTheMatrixWindowWithTheGridAndItsImages)
     EXPECT_FLOAT_EQ(grid.overlapRatio, 0.4f);
     EXPECT_EQ(grid.imageFolder, folder.File("images"));
     EXPECT_FALSE(grid.calibrated);
-    EXPECT_EQ(ui.lastOpenRequest().filters.front().patterns, QStringLiteral("*.pgp"));
+    EXPECT_EQ(FilterText(ui.lastOpenRequest().filters.front()), QStringLiteral("Placemark Grid Pattern File (*.pgp)"));
 }
 
 TEST_F(GridStitchCommandTest, AMissingImageOrABadPatternStopsBeforeTheWindow)
