@@ -1,6 +1,7 @@
 #include "imaging/BmpFile.h"
 
 #include "imaging/ImageFileIo.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/PixelConversion.h"
 #include "platform/KorvathError.h"
 
@@ -132,7 +133,7 @@ BmpLayout ReadLayout(std::FILE* file, const std::string& path, std::uint64_t fil
                            {path, Str(bpp)});
     if (!runLength && layout.compression != kRgb && bpp != 16 && bpp != 32)
         throw KorvathError("BMP file %s has bit fields with a bit count of %d", {path, Str(bpp)});
-    if (layout.width <= 0 || layout.height <= 0 || layout.width > 0x7FFFFFF || layout.height > 0x7FFFFFFF)
+    if (layout.width <= 0 || layout.height <= 0)
         throw KorvathError("BMP file %s has an invalid size of %d x %d pixels", {path, Str(layout.width), Str(layout.height)});
 
     // The 40-byte header keeps its masks just after itself.
@@ -176,13 +177,15 @@ BmpLayout ReadLayout(std::FILE* file, const std::string& path, std::uint64_t fil
 
     if (layout.pixelOffset < position || layout.pixelOffset > fileSize)
         throw KorvathError("BMP file %s has an invalid pixel data offset %d", {path, Str(layout.pixelOffset)});
-    // Run-length data is as long as it is; the decoder stops where it ends.
+    // Run-length data is as long as it is (an end mark may leave a picture of any size blank), so only
+    // the size limits below keep a tiny run-length file from claiming gigabytes.
     const std::uint64_t fileStride = ((static_cast<std::uint64_t>(layout.width) * bpp + 31) / 32) * 4;
     const std::uint64_t needed = fileStride * static_cast<std::uint64_t>(layout.height);
     if (!runLength && needed > fileSize - layout.pixelOffset)
         throw KorvathError("BMP file %s is_truncated: %d x %d pixels need %d bytes, the file holds %d",
                            {path, Str(layout.width), Str(layout.height), Str(static_cast<std::int64_t>(needed)),
                             Str(static_cast<std::int64_t>(fileSize - layout.pixelOffset))});
+    CheckImageSize(path, layout.width, layout.height, bpp <= 8 ? 1 : bpp == 16 ? 2 : 3);
     return layout;
 }
 
@@ -277,7 +280,7 @@ Bitmap LoadBmpImage(const std::string& fileName)
     const tPixelFormat format = layout.bitCount <= 8    ? tPixelFormat::pf8bit
                                : layout.bitCount == 16 ? tPixelFormat::pf16bit
                                                        : tPixelFormat::pf24bit;
-    Bitmap bitmap(static_cast<int>(layout.width), static_cast<int>(layout.height), format);
+    Bitmap bitmap = NewImageBitmap(fileName, layout.width, layout.height, format);
     if (format == tPixelFormat::pf8bit) {
         Palette palette{}; // entries the file does not list stay black
         for (int i = 0; i < layout.colourCount; ++i)

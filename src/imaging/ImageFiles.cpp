@@ -67,7 +67,8 @@ std::string FileExtension(const std::string& fileName)
     return fileName.substr(dot + 1, 255);
 }
 
-bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit)
+bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit,
+                  std::vector<std::string>* warnings)
 {
     const std::string extension = FileExtension(fileName);
     bitmap = std::make_unique<Bitmap>();
@@ -75,7 +76,7 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
         if (EqualsIgnoringCase(extension, "bmp")) {
             *bitmap = LoadBmpImage(fileName);
         } else if (EqualsIgnoringCase(extension, "jpg")) {
-            LoadJpegImage(fileName, bitmap);
+            LoadJpegImage(fileName, bitmap, warnings);
         } else if (EqualsIgnoringCase(extension, "png")) {
             LoadPngImage(fileName, bitmap);
         } else if (EqualsIgnoringCase(extension, "tif")) {
@@ -85,7 +86,13 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
             if (!LoadTiffImage(fileName, bitmap, &reason))
                 throw KorvathError("TIFF file %s could_not be_read: %s", {fileName, reason});
         }
-        bitmap->setPixelFormat(singleMaps8bit ? tPixelFormat::pf8bit : tPixelFormat::pf24bit);
+        try {
+            bitmap->setPixelFormat(singleMaps8bit ? tPixelFormat::pf8bit : tPixelFormat::pf24bit);
+        } catch (const std::bad_alloc&) {
+            throw KorvathError("Not_enough memory to_read %s", {fileName});
+        } catch (const KorvathError&) { // the converted copy could not be allocated
+            throw KorvathError("Not_enough memory to_read %s", {fileName});
+        }
     } catch (...) {
         bitmap = std::make_unique<Bitmap>();
         throw;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Index 0..3: "bmp", "jpg", "png", "tif"; index 4 (empty) stands for all files.
 inline constexpr std::array<std::string_view, 5> kGraphicFileExtensions = {"bmp", "jpg", "png", "tif", ""};
@@ -49,9 +50,11 @@ std::string FileExtension(const std::string& fileName);
 // the file is read by its extension ("bmp", "jpg", "png", "tif", any case; every other extension reads
 // nothing and leaves the bitmap 0 x 0), and the result is brought to 8 bit when `singleMaps8bit`
 // (the setting of that name) is set, otherwise to 24 bit; an 8-bit BMP keeps its own palette. A file
-// that cannot be read throws KorvathError naming the file, and the variable holds the empty bitmap.
-// Returns true.
-bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit);
+// that cannot be read, or that passes the size limits (ImageSizeLimit.h), throws KorvathError naming
+// the file, and the variable holds the empty bitmap. Warnings about a picture that was read whole
+// (see LoadJpegImage) are added to `warnings` when given. Returns true.
+bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit,
+                  std::vector<std::string>* warnings = nullptr);
 
 // Writes `bitmap` as file type `graphicFormatIndex` (0..3) after bringing a copy of it to the pixel
 // format of `pixelIndex` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see

@@ -1,6 +1,7 @@
 #include "imaging/JpegFile.h"
 
 #include "imaging/ImageFileIo.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/PixelConversion.h"
 #include "platform/KorvathError.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -17,6 +19,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    std::vector<std::string>* warnings = nullptr;
+    enum class Stage { Header, Rows, Finishing } stage = Stage::Header;
 };
 
 void ErrorExit(j_common_ptr cinfo)
@@ -26,7 +30,42 @@ void ErrorExit(j_common_ptr cinfo)
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings (corrupt data, premature end) are not shown: the picture decodes as far as it goes.
+// The warnings after which libjpeg fills the rest of the picture (or a stretch of it) with grey or
+// garbage: the file ended early, or its coded data is corrupt.
+bool DamagesPicture(int code, ErrorManager::Stage stage)
+{
+    switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL: return true;
+    // Once every row is decoded, an early end only lacks the end marker: the picture is whole.
+    case JWRN_JPEG_EOF: return stage != ErrorManager::Stage::Finishing;
+    // Between the segments of the header, stray bytes are harmless. After coded data, they are coded
+    // data the decoder never read: it lost its way in corrupt data and decoded garbage without noticing.
+    case JWRN_EXTRANEOUS_DATA: return stage != ErrorManager::Stage::Header;
+    default: return false;
+    }
+}
+
+// Level -1 is a warning; higher levels are trace messages, never shown.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (DamagesPicture(cinfo->err->msg_code, manager->stage))
+        ErrorExit(cinfo);
+    if (manager->warnings) {
+        char text[JMSG_LENGTH_MAX];
+        (*cinfo->err->format_message)(cinfo, text);
+        manager->warnings->push_back(text);
+    }
+}
+
+// Writing only warns about things of our own making; nothing to report.
 void SilentMessage(j_common_ptr, int) {}
 
 struct Decompressor {
@@ -36,7 +75,7 @@ struct Decompressor {
     {
         info.err = jpeg_std_error(&errors.pub);
         errors.pub.error_exit = ErrorExit;
-        errors.pub.emit_message = SilentMessage;
+        errors.pub.emit_message = EmitMessage;
         jpeg_create_decompress(&info);
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
@@ -60,6 +99,7 @@ bool DecodeRows(Decompressor& d, Bitmap* bitmap, std::uint8_t* cmykRow)
 {
     if (setjmp(d.errors.jump))
         return false;
+    d.errors.stage = ErrorManager::Stage::Rows;
     jpeg_start_decompress(&d.info);
     const bool cmyk = d.info.out_color_space == JCS_CMYK;
     // Adobe writes CMYK inverted (0 = full ink); that is what almost every CMYK JPEG holds.
@@ -81,6 +121,7 @@ bool DecodeRows(Decompressor& d, Bitmap* bitmap, std::uint8_t* cmykRow)
             }
         }
     }
+    d.errors.stage = ErrorManager::Stage::Finishing;
     jpeg_finish_decompress(&d.info);
     return true;
 }
@@ -135,11 +176,13 @@ bool EncodeRows(Compressor& c, std::FILE* file, const Bitmap& bitmap, int qualit
 
 } // namespace
 
-bool LoadJpegImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap)
+bool LoadJpegImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, std::vector<std::string>* warnings)
 {
     FilePtr file = OpenForReading(fileName);
     const std::uint64_t fileSize = FileSizeOf(file.get());
     Decompressor d;
+    std::vector<std::string> libraryWarnings;
+    d.errors.warnings = &libraryWarnings;
     if (!ReadHeader(d, file.get()))
         Fail(fileName, d.errors.message);
     const std::int64_t w = d.info.output_width, h = d.info.output_height;
@@ -149,11 +192,14 @@ bool LoadJpegImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap)
     if (!d.info.arith_code)
         CheckClaimedSize(fileName, w, h, static_cast<std::uint64_t>(w * h / 1024), fileSize);
 
-    auto result = std::make_unique<Bitmap>(static_cast<int>(w), static_cast<int>(h), tPixelFormat::pf24bit);
+    auto result = std::make_unique<Bitmap>(NewImageBitmap(fileName, w, h, tPixelFormat::pf24bit));
     std::vector<std::uint8_t> cmykRow(d.info.out_color_space == JCS_CMYK ? static_cast<std::size_t>(w) * 4 : 0);
     if (!DecodeRows(d, result.get(), cmykRow.data()))
         Fail(fileName, d.errors.message);
     bitmap = std::move(result);
+    if (warnings)
+        for (const std::string& text : libraryWarnings)
+            warnings->push_back("JPEG file " + fileName + ": " + text);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/PngFile.h"
 
 #include "imaging/ImageFileIo.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/PixelConversion.h"
 #include "platform/KorvathError.h"
 
@@ -152,11 +153,7 @@ bool LoadPngImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap)
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(header.width) * samplesPerPixel * header.bitDepth + 7) / 8;
     const std::uint64_t rawBytes = (rowBytes + 1) * header.height;
     CheckClaimedSize(fileName, header.width, header.height, rawBytes / 1032, fileSize);
-    if (header.width > 0x7FFFFFFF || header.height > 0x7FFFFFFF)
-        throw KorvathError("PNG file %s has an invalid size of %d x %d pixels",
-                           {fileName, std::to_string(header.width), std::to_string(header.height)});
-
-    auto result = std::make_unique<Bitmap>(static_cast<int>(header.width), static_cast<int>(header.height), tPixelFormat::pf24bit);
+    auto result = std::make_unique<Bitmap>(NewImageBitmap(fileName, header.width, header.height, tPixelFormat::pf24bit));
     if (png_get_rowbytes(r.png, r.info) != static_cast<std::size_t>(header.width) * 3)
         throw KorvathError("PNG file %s could_not be_read: %s", {fileName, "unexpected row size"});
     if (!ReadRows(r, result.get(), header.passes))

@@ -1,6 +1,7 @@
 #include "imaging/TiffFile.h"
 
 #include "imaging/ImageFileIo.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/PixelConversion.h"
 #include "platform/KorvathError.h"
 
@@ -89,7 +90,7 @@ bool LoadTiffImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap,
     TIFFGetField(handle.tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(handle.tif, TIFFTAG_IMAGELENGTH, &h);
     char reason[1024] = "";
-    if (w == 0 || h == 0 || w > 0x7FFFFFFF / 4 || h > 0x7FFFFFFF || !TIFFRGBAImageOK(handle.tif, reason)) {
+    if (w == 0 || h == 0 || !TIFFRGBAImageOK(handle.tif, reason)) {
         if (error)
             *error = reason[0] ? reason : "invalid image size " + std::to_string(w) + " x " + std::to_string(h);
         return false;
@@ -99,7 +100,7 @@ bool LoadTiffImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap,
 
     if (!bitmap)
         bitmap = std::make_unique<Bitmap>();
-    *bitmap = Bitmap(static_cast<int>(w), static_cast<int>(h), tPixelFormat::pf32bit);
+    *bitmap = NewImageBitmap(fileName, w, h, tPixelFormat::pf32bit);
     // 32-bit rows need no padding, so the pixels form the one w x h raster libtiff fills.
     auto* raster = reinterpret_cast<std::uint32_t*>(bitmap->bits());
     const int ok = TIFFReadRGBAImageOriented(handle.tif, w, h, raster, ORIENTATION_TOPLEFT, 0);

@@ -11,8 +11,8 @@
 // Decodes the file into `bitmap` (created when absent) as 32 bit, the image's first row as the
 // bitmap's top row, red, green and blue in the bitmap's blue-green-red byte order. False when libtiff
 // cannot open the file or reports an error while decoding (the bitmap then keeps what was decoded);
-// `error`, when given, receives libtiff's message. Throws KorvathError only when memory runs out or the
-// header claims more pixels than the file could hold.
+// `error`, when given, receives libtiff's message. Throws KorvathError only when the image passes the size
+// limits, memory runs out or the header claims more pixels than the file could hold.
 bool LoadTiffImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, std::string* error = nullptr);
 
 enum class TiffCompression { Deflate, Lzw };

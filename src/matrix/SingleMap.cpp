@@ -27,8 +27,10 @@ void RebuildMapList(tMapList& list, int rowCount, int colCount)
 
 bool LoadMapPicture(tSingleMap& map, bool singleMaps8bit)
 {
-    if (!map.bitmap || map.bitmap->empty())
-        LoadMapImage(map.fileName, map.bitmap, singleMaps8bit);
+    if (!map.bitmap || map.bitmap->empty()) {
+        map.loadWarnings.clear();
+        LoadMapImage(map.fileName, map.bitmap, singleMaps8bit, &map.loadWarnings);
+    }
     if (!map.bitmap || map.bitmap->empty())
         return false;
     map.width = map.bitmap->width();

@@ -28,6 +28,7 @@ struct tSingleMap {
     int32_t height = 0;             // kept when the image is released
     std::string fileName;           // full path, as the file is named on disk
     std::string name;               // shown name: lower-case file name without extension
+    std::vector<std::string> loadWarnings; // what the last load of the image found odd but read whole
     uint8_t correlation = kNotJoined; // percent
     tMatrixRect matrixRect;
     bool stitched = false;

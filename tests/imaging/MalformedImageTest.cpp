@@ -1,5 +1,6 @@
 #include "imaging/BmpFile.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PngFile.h"
 #include "imaging/TiffFile.h"
@@ -124,7 +125,7 @@ TEST(MalformedImages, GiveAClearErrorNamingTheFile)
         // 2^31 - 1 square pixels claimed by a few hundred bytes.
         {"absurd.bmp", MakeBmp(0x7FFFFFF, 0x7FFFFFFF, 24, 0, {}, std::vector<std::uint8_t>(12)), "truncated"},
         {"negative.bmp", MakeBmp(-5, 5, 24, 0, {}, std::vector<std::uint8_t>(100)), "invalid size"},
-        {"minheight.bmp", MakeBmp(4, INT32_MIN, 24, 0, {}, std::vector<std::uint8_t>(100)), "invalid size"},
+        {"minheight.bmp", MakeBmp(4, INT32_MIN, 24, 0, {}, std::vector<std::uint8_t>(100)), "truncated"},
         {"absurd.jpg", Patched(jpeg, sof + 5, {0xFF, 0xD0, 0xFF, 0xD0}), "claims 65488 x 65488 pixels"},
         {"absurd.png", PngClaiming(png, 999999, 999999), "claims 999999 x 999999 pixels"},
         {"crc.png", Patched(png, 16, {0x00, 0x0F, 0x42, 0x3F}), "could not be read"},
@@ -154,24 +155,105 @@ TEST(MalformedImages, GiveAClearErrorNamingTheFile)
     }
 }
 
-// libjpeg decodes what a cut-off file holds and pads the rest with grey; that is kept, since a map
-// scanned or downloaded in part is still worth showing.
-TEST(MalformedImages, TruncatedJpegDecodesItsFirstRows)
+// libjpeg only warns about a cut-off or corrupt file and pads what it cannot decode with grey; such a
+// map would join with a flat block in it, so those are errors. Other warnings leave the picture whole
+// and are reported beside it.
+TEST(MalformedImages, DamagedJpegIsAnErrorOtherWarningsAreReported)
 {
     TemporaryFolder folder;
-    const Bitmap picture = PatternBitmap(256, 256);
-    SaveJpegImage(folder.file("full.jpg"), picture, 90);
-    auto bytes = ReadBytes(folder.file("full.jpg"));
-    bytes.resize(bytes.size() / 2);
-    WriteBytes(folder.file("cut.jpg"), bytes);
-    std::unique_ptr<Bitmap> bitmap;
-    ASSERT_TRUE(LoadJpegImage(folder.file("cut.jpg"), bitmap));
-    ASSERT_EQ(bitmap->height(), 256);
-    const Colour first = bitmap->pixelColour(40, 3), expected = picture.pixelColour(40, 3);
-    EXPECT_NEAR(RedOf(first), RedOf(expected), 40);
-    EXPECT_NEAR(GreenOf(first), GreenOf(expected), 40);
-    for (int x = 0; x < 256; x += 17)
-        EXPECT_NEAR(GreenOf(bitmap->pixelColour(x, 255)), 128, 2) << x;
+    SaveJpegImage(folder.file("full.jpg"), PatternBitmap(256, 256), 90);
+    const auto full = ReadBytes(folder.file("full.jpg"));
+    std::vector<std::uint8_t> corrupt = full;
+    for (std::size_t i = full.size() / 2; i < full.size() / 2 + 64; ++i)
+        corrupt[i] = static_cast<std::uint8_t>(i * 151 % 251);
+    // Bytes between the APP0 segment and the next marker are skipped with a warning.
+    std::vector<std::uint8_t> extraneous = full;
+    const std::size_t afterApp0 = 4 + (std::size_t{full[4]} << 8 | full[5]);
+    extraneous.insert(extraneous.begin() + static_cast<std::ptrdiff_t>(afterApp0), {1, 2, 3});
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* error;   // part of the error, or null when the file loads
+        const char* warning; // part of the one warning reported, or null for none
+    } cases[] = {
+        {"cut.jpg", Truncated(full, full.size() * 6 / 10), "Premature end of JPEG file", nullptr},
+        {"corrupt.jpg", corrupt, "Corrupt JPEG data", nullptr},
+        {"extraneous.jpg", extraneous, nullptr, "3 extraneous bytes before marker"},
+        // Every row is there, only the end marker is missing: the picture is whole.
+        {"noend.jpg", Truncated(full, full.size() - 2), nullptr, "Premature end of JPEG file"},
+        {"whole.jpg", full, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        WriteBytes(path, c.bytes);
+        std::unique_ptr<Bitmap> bitmap;
+        std::vector<std::string> warnings;
+        try {
+            LoadMapImage(path, bitmap, false, &warnings);
+            EXPECT_EQ(c.error, nullptr) << "loaded";
+            EXPECT_EQ(bitmap->height(), 256);
+        } catch (const KorvathError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_TRUE(bitmap->empty());
+        }
+        if (!c.warning) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    }
+}
+
+// A header may claim any size; the readers refuse, before they allocate, what passes the program's
+// limit of 10^9 pixels or a side of 2^29 (width and height alike), naming the file and the size.
+TEST(MalformedImages, SizeBeyondTheLimitsIsRefusedBeforeAllocating)
+{
+    TemporaryFolder folder;
+    // Run-length data may legally end at once and leave the rest blank, so a 1 KB file can claim
+    // 40000 x 30000 pixels; it used to cost 1.2 GB and half a minute of stitching.
+    std::vector<std::uint8_t> rle(1000, 0);
+    rle[0] = 200; // a run, then the end mark
+    rle[1] = 3;
+    rle[3] = 1;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* expected;
+    } cases[] = {
+        {"rle.bmp", MakeBmp(40000, 30000, 8, 1, std::vector<std::uint8_t>(1024), rle), "40000 x 30000 pixels is too large"},
+        {"wide.bmp", MakeBmp(0x20000000, 1, 8, 1, std::vector<std::uint8_t>(1024), rle), "invalid size of 536870912 x 1"},
+        {"high.bmp", MakeBmp(1, 0x20000000, 8, 1, std::vector<std::uint8_t>(1024), rle), "invalid size of 1 x 536870912"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        WriteBytes(path, c.bytes);
+        std::unique_ptr<Bitmap> bitmap;
+        try {
+            LoadMapImage(path, bitmap, true);
+            ADD_FAILURE() << "loaded as " << bitmap->width() << " x " << bitmap->height();
+        } catch (const KorvathError& e) {
+            std::string shown = e.what();
+            std::replace(shown.begin(), shown.end(), '_', ' ');
+            EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
+            EXPECT_NE(shown.find(path), std::string::npos) << shown;
+        }
+    }
+    // Within the limits a picture still has to fit in the memory at hand.
+    EXPECT_NO_THROW(CheckImageSize("m.bmp", 30000, 30000, 3, std::uint64_t{3} << 30));
+    try {
+        CheckImageSize("m.bmp", 30000, 30000, 3, std::uint64_t{2} << 30);
+        ADD_FAILURE() << "2.7 GB fit in 2 GB";
+    } catch (const KorvathError& e) {
+        EXPECT_EQ(std::string(e.what()), "Map m.bmp of 30000 x 30000 pixels needs 2575 MB of memory, only 2048 MB are available");
+    }
+    EXPECT_NO_THROW(CheckImageSize("m.bmp", 30000, 30000, 3, 0)); // memory unknown
 }
 
 // The BMP variants in use beyond what our writer produces.
