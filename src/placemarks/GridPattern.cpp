@@ -3,6 +3,7 @@
 #include "imaging/NumberText.h"
 #include "placemarks/GridNumbering.h"
 #include "platform/IniFile.h"
+#include "platform/KorvathError.h"
 
 #include <filesystem>
 
@@ -16,6 +17,16 @@ double Corner(const IniFile& file, const std::string& key)
     return text && ParseNumber(*text, value) ? value : 1001.0;
 }
 
+// Rows or columns of the grid; a value the matrix could not take names its key.
+int GridSide(const IniFile& file, const std::string& key)
+{
+    const int value = file.ReadInteger("grid", key, 0);
+    if (value < 1 || value > kMaxGridSide)
+        throw KorvathError("Bad grid_pattern parameter %s=%s in %s: rows and columns lie in 1..%d\r\nThe stitch cannot be_started",
+                           {key, file.Read("grid", key).value_or(""), file.path(), std::to_string(kMaxGridSide)});
+    return value;
+}
+
 } // namespace
 
 tGridPattern ReadGridPattern(const IniFile& file)
@@ -24,8 +35,8 @@ tGridPattern ReadGridPattern(const IniFile& file)
     pattern.isGridFile = file.SectionExists("grid");
     if (!pattern.isGridFile)
         return pattern;
-    pattern.rows = file.ReadInteger("grid", "NumRows", 0);
-    pattern.cols = file.ReadInteger("grid", "NumCols", 0);
+    pattern.rows = GridSide(file, "NumRows");
+    pattern.cols = GridSide(file, "NumCols");
     pattern.overlap = file.ReadInteger("grid", "Overlapping", 0);
     pattern.calibrated = file.SectionExists("calibration");
     for (int i = 0; i < 4 && pattern.calibrated; ++i) {

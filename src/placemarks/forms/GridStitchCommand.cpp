@@ -7,6 +7,8 @@
 #include "placemarks/GridHandOver.h"
 #include "placemarks/GridPattern.h"
 #include "platform/IniFile.h"
+#include "platform/KorvathError.h"
+#include "platform/forms/ErrorReport.h"
 #include "platform/forms/UiService.h"
 #include "viewer/CalibrationPoints.h"
 
@@ -50,17 +52,18 @@ void RunGridStitch(QWidget* mainWindow)
     if (!chosen)
         return;
     const std::string path = chosen->path.toStdString();
-    const tGridPattern pattern = ReadGridPattern(IniFile(path));
+    tGridPattern pattern;
+    try {
+        pattern = ReadGridPattern(IniFile(path));
+    } catch (const KorvathError& error) {
+        ReportError(error, mainWindow);
+        return;
+    }
     if (!pattern.isGridFile) {
         Ui().ShowMessage(mainWindow, Tr("The file %s is_no placemark_grid_file\r\nThe stitch cannot be_started", {path}));
         return;
     }
     calibrationAvailable = false;
-    // A grid without images has nothing to stitch, whatever its overlap says.
-    if (pattern.images() <= 0) {
-        Ui().ShowMessage(mainWindow, Tr("Bad grid_pattern parameter\r\nThe stitch cannot be_started"));
-        return;
-    }
     const std::optional<std::string> folder = ChooseImageFolder(mainWindow, pattern.images());
     if (!folder)
         return;

@@ -105,7 +105,13 @@ TEST_F(GridStitchCommandTest, AMissingImageOrABadPatternStopsBeforeTheWindow)
         const char* says;
     } cases[] = {
         {"[settings]\nNumRows=2\n", "is no"},
-        {"[Grid]\nNumRows=0\nNumCols=3\nOverlapping=10\n", "Bad grid"},
+        // Rows and columns as the matrix takes them, 1..999, each named; the product overflowed an
+        // int, and -1 x -1 counted as one image.
+        {"[Grid]\nNumRows=0\nNumCols=3\nOverlapping=10\n", "Bad grid pattern parameter NumRows=0 in"},
+        {"[Grid]\nNumRows=0x80000000\nNumCols=2\n", "NumRows=0x80000000"},
+        {"[Grid]\nNumRows=-1\nNumCols=-1\n", "NumRows=-1"},
+        {"[Grid]\nNumRows=3\nNumCols=1000\n", "NumCols=1000"},
+        {"[Grid]\nNumRows=3\n", "NumCols= in"},
     };
     for (const auto& c : cases) {
         ui.Push(QString::fromStdString(Pattern(c.pattern)));
