@@ -3,6 +3,7 @@
 #include "cli/BatchStitch.h"
 #include "cli/StitchArguments.h"
 #include "app/KorvathVersion.h"
+#include "platform/TemporaryFiles.h"
 
 #include <iostream>
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
         std::cerr << "korvath-stitch: " << parsed.error << "\n" << kStitchUsage;
         return kStitchBadInput;
     }
+    InstallInterruptCleanup(); // an interrupted save leaves no temporary file beside the result
     return RunBatchStitch(*parsed.arguments, std::cerr);
 }

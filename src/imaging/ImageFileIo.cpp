@@ -37,8 +37,9 @@ void CheckClaimedSize(const std::string& path, std::int64_t width, std::int64_t 
 }
 
 TemporaryOutput::TemporaryOutput(std::string targetPath)
-    : targetPath_(std::move(targetPath)), temporaryPath_(TemporaryPathFor(targetPath_))
+    : targetPath_(std::move(targetPath)), temporaryPath_(TemporaryPathFor(targetPath_)), guard_(temporaryPath_)
 {
+    RemoveStaleTemporaries(targetPath_);
     stream_ = std::fopen(temporaryPath_.c_str(), "wb");
     if (!stream_)
         fail(std::strerror(errno));

@@ -3,6 +3,8 @@
 // that rejects a header claiming far more pixels than its file could hold (before anything is
 // allocated), and the temporary output file that only replaces its target once it is complete.
 
+#include "platform/TemporaryFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -50,6 +52,7 @@ public:
 private:
     std::string targetPath_;
     std::string temporaryPath_;
+    TemporaryFileGuard guard_; // removes the file when Ctrl-C or SIGTERM ends the process meanwhile
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
 };

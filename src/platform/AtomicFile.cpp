@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/KorvathError.h"
+#include "platform/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +35,9 @@ void CommitTemporaryFile(const std::string& temporaryPath, const std::string& pa
 
 void WriteFileAtomically(const std::string& path, std::string_view data)
 {
+    RemoveStaleTemporaries(path);
     const std::string temporary = TemporaryPathFor(path);
+    const TemporaryFileGuard guard(temporary);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         FailWriting(path, errno);

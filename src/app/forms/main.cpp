@@ -4,6 +4,7 @@
 #include "app/ProgramArguments.h"
 #include "settings/SettingsLocation.h"
 #include "app/forms/TfVarnNavigation.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/forms/ErrorReport.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         std::printf("korvath %s\n", kKorvathVersion);
         return 0;
     }
+    InstallInterruptCleanup(); // Ctrl-C in the terminal during a save leaves no temporary file
     KorvathApplication app(argc, argv);
     KorvathApplication::setApplicationName(QStringLiteral("Korvath"));
     KorvathApplication::setApplicationVersion(QString::fromLatin1(kKorvathVersion));
