@@ -2,16 +2,21 @@
 
 #include "settings/SettingsFile.h"
 #include "cli/PositionsJson.h"
+#include "cli/ProgressBar.h"
 #include "imaging/ImageFiles.h"
 #include "matrix/ComposeResult.h"
 #include "matrix/MapFileOrder.h"
+#include "matrix/MatrixLayout.h"
 #include "matrix/SearchImages.h"
 #include "matrix/SecondLook.h"
 #include "matrix/StitchDriver.h"
 #include "matrix/StitchOptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "placemarks/GridHandOver.h"
+#include "placemarks/GridPattern.h"
 #include "platform/KorvathError.h"
+#include "viewer/CalibrationFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -113,10 +118,10 @@ public:
         if (quiet_)
             return;
         if (bar_) {
-            constexpr int kWidth = 40;
-            const int filled = maps_ > 0 ? placed_ * kWidth / maps_ : kWidth;
-            err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kWidth - filled), ' ')
-                 << "] " << placed_ << "/" << maps_ << std::flush;
+            const std::string line = ProgressBarText(placed_, maps_, Seconds(Clock::now() - start_));
+            // Blanks over what is left of a longer line before it.
+            err_ << "\r" << line << std::string(line.size() < shown_ ? shown_ - line.size() : 0, ' ') << std::flush;
+            shown_ = line.size();
             if (placed_ == maps_)
                 err_ << "\n";
         } else {
@@ -136,6 +141,8 @@ private:
     int maps_;
     int placed_ = 0;
     bool bar_;
+    Clock::time_point start_ = Clock::now();
+    size_t shown_ = 0; // characters of the bar's line on the terminal
 };
 
 // The settings: the file given (or the defaults) with the --set overrides applied.
@@ -179,6 +186,116 @@ std::string OrderCode(const tStitchArguments& a, const tSettings& record)
     return (order >= 1 && order <= 5) ? kCodes[order - 1] : "";
 }
 
+// The maps of a matrix: collected from the first file by the sequence and the order, as "Load all
+// maps" collects them.
+bool MatrixMaps(const tStitchArguments& a, const tSettings& record, tMapList& maps, std::ostream& err)
+{
+    if (!std::filesystem::is_regular_file(a.firstFile)) {
+        err << "korvath-stitch: cannot read " << a.firstFile << "\n";
+        return false;
+    }
+    const auto sequence = static_cast<tMapSequence>(a.sequence.value_or(record.stitch.preferredMapfilesSequence == 2 ? 2 : 1));
+    const std::string code = OrderCode(a, record);
+    if (!code.empty()) {
+        const auto offered = OfferedPatterns(a.rows, a.cols, sequence);
+        if (std::find(offered.begin(), offered.end(), code) == offered.end()) {
+            err << "korvath-stitch: the pattern " << code << " is not offered for " << a.rows << " x " << a.cols << " maps\n";
+            return false;
+        }
+    }
+    const std::string folder = std::filesystem::path(a.firstFile).parent_path().string();
+    const tMapFileCollection collection =
+        CollectMapFiles(a.firstFile, a.rows, a.cols, sequence, code, OrdinaryFilesIn(folder.empty() ? "." : folder));
+    if (collection.firstMismatch) {
+        err << "korvath-stitch: the file name " << collection.first << " does not correspond to the pattern " << code << "\n";
+        return false;
+    }
+    RebuildMapList(maps, a.rows, a.cols);
+    for (const tMapFileAssignment& cell : collection.assignments) {
+        tSingleMap& map = maps.maps[static_cast<size_t>(mapIndex(maps, cell.row, cell.col))];
+        map.name = cell.name;
+        map.fileName = cell.fileName;
+    }
+    for (const tSingleMap& map : maps.maps)
+        if (map.fileName.empty()) {
+            err << "korvath-stitch: no file for row " << map.row << ", column " << map.col << "\n";
+            return false;
+        }
+    return true;
+}
+
+// The placemark grid of --pattern, checked whole before any map is loaded: the pattern itself, its
+// size against --rows and --cols, its corners when calibration files are wanted, and every image.
+struct tBatchGrid {
+    tGridHandOver handOver;
+    int rows = 0, cols = 0;
+};
+
+std::optional<tBatchGrid> ReadGrid(const tStitchArguments& a, std::ostream& err)
+{
+    const auto fail = [&err](const std::string& why) {
+        err << "korvath-stitch: " << why << "\n";
+        return std::nullopt;
+    };
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(a.patternFile, ignored))
+        return fail("--pattern: cannot read " + a.patternFile);
+    tGridPattern pattern;
+    try {
+        pattern = ReadGridPattern(IniFile(a.patternFile));
+    } catch (const KorvathError& error) {
+        return fail(std::string("--pattern: ") + error.what());
+    }
+    if (!pattern.isGridFile)
+        return fail("--pattern: " + a.patternFile + " is no placemark grid pattern file (it has no section \"grid\")");
+    const std::string size = std::to_string(pattern.rows) + " x " + std::to_string(pattern.cols);
+    if ((a.rows != 0 && a.rows != pattern.rows) || (a.cols != 0 && a.cols != pattern.cols))
+        return fail("--rows and --cols differ from the grid of " + a.patternFile + " (" + size + ")");
+    if (!a.calibrationFormats.empty() && !pattern.calibrated)
+        return fail("--pattern: " + a.patternFile + " holds no corner coordinates (section \"calibration\", P1lat to P4lon)");
+    const std::filesystem::path first(a.firstFile);
+    const std::string folder = std::filesystem::is_directory(first, ignored) ? first.string()
+        : first.has_parent_path()                                            ? first.parent_path().string()
+                                                                             : std::string(".");
+    if (const std::optional<std::string> missing = FirstMissingGridImage(folder, pattern.images()))
+        return fail("the grid image " + *missing + " is missing");
+    return tBatchGrid{GridHandOverOf(pattern, folder, a.patternFile), pattern.rows, pattern.cols};
+}
+
+// The numbered images of the grid, in the grid's order.
+bool GridMaps(const tBatchGrid& grid, tMapList& maps)
+{
+    RebuildMapList(maps, grid.rows, grid.cols);
+    for (const tGridCellFile& cell : PlacemarkGridFiles(maps, grid.handOver.imageFolder)) {
+        maps.maps[static_cast<size_t>(cell.index)].name = cell.name;
+        maps.maps[static_cast<size_t>(cell.index)].fileName = cell.fileName;
+    }
+    return true;
+}
+
+// The result and its calibration files, as the map save dialog writes them for a map whose four
+// corners were placed on the map's corners: corner coordinates of the image, (0, 0) to (W, H).
+void SaveCalibratedMap(const tStitchArguments& a, const std::optional<tBatchGrid>& grid, const Bitmap& result,
+                       int graphicFormat, int pixelIndex, int quality)
+{
+    std::array<tLatLon, 4> corners{}; // north-west, north-east, south-west, south-east
+    if (grid)
+        corners = grid->handOver.corners;
+    else
+        corners = {tLatLon{a.corners->north, a.corners->west}, tLatLon{a.corners->north, a.corners->east},
+                   tLatLon{a.corners->south, a.corners->west}, tLatLon{a.corners->south, a.corners->east}};
+    const int w = result.width(), h = result.height();
+    const std::filesystem::path output(a.output);
+    const std::string image = output.filename().string();
+    const tMapCalibration calibration{image, w, h,
+                                      {{0, 0, corners[0].latitude, corners[0].longitude},
+                                       {w, 0, corners[1].latitude, corners[1].longitude},
+                                       {0, h, corners[2].latitude, corners[2].longitude},
+                                       {w, h, corners[3].latitude, corners[3].longitude}}};
+    SaveMapFiles(output.has_parent_path() ? output.parent_path().string() : ".", image, result, graphicFormat, pixelIndex,
+                 quality, CalibrationFileSet(a.calibrationFormats, graphicFormat, calibration));
+}
+
 } // namespace
 
 int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
@@ -194,44 +311,21 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         err << "korvath-stitch: the result must be a .bmp, .jpg, .png or .tif file, not " << a.output << "\n";
         return kStitchBadInput;
     }
-    if (!std::filesystem::is_regular_file(a.firstFile)) {
-        err << "korvath-stitch: cannot read " << a.firstFile << "\n";
-        return kStitchBadInput;
-    }
-    const auto sequence = static_cast<tMapSequence>(a.sequence.value_or(record->stitch.preferredMapfilesSequence == 2 ? 2 : 1));
-    const std::string code = OrderCode(a, *record);
-    if (!code.empty()) {
-        const auto offered = OfferedPatterns(a.rows, a.cols, sequence);
-        if (std::find(offered.begin(), offered.end(), code) == offered.end()) {
-            err << "korvath-stitch: the pattern " << code << " is not offered for " << a.rows << " x " << a.cols << " maps\n";
+    std::optional<tBatchGrid> grid;
+    if (!a.patternFile.empty()) {
+        grid = ReadGrid(a, err);
+        if (!grid)
             return kStitchBadInput;
-        }
-    }
-    const std::string folder = std::filesystem::path(a.firstFile).parent_path().string();
-    const tMapFileCollection collection =
-        CollectMapFiles(a.firstFile, a.rows, a.cols, sequence, code, OrdinaryFilesIn(folder.empty() ? "." : folder));
-    if (collection.firstMismatch) {
-        err << "korvath-stitch: the file name " << collection.first << " does not correspond to the pattern " << code << "\n";
-        return kStitchBadInput;
     }
     tMapList maps;
-    RebuildMapList(maps, a.rows, a.cols);
-    for (const tMapFileAssignment& cell : collection.assignments) {
-        tSingleMap& map = maps.maps[static_cast<size_t>(mapIndex(maps, cell.row, cell.col))];
-        map.name = cell.name;
-        map.fileName = cell.fileName;
-    }
-    for (const tSingleMap& map : maps.maps)
-        if (map.fileName.empty()) {
-            err << "korvath-stitch: no file for row " << map.row << ", column " << map.col << "\n";
-            return kStitchBadInput;
-        }
+    if (grid ? !GridMaps(*grid, maps) : !MatrixMaps(a, *record, maps, err))
+        return kStitchBadInput;
 
     tStitchState state;
     BatchStitchHost host(options, err, a.quiet, a.acceptAmbiguous, static_cast<int>(maps.maps.size()));
     Clock::duration composeTime{}, saveTime{};
     try {
-        StitchDriver driver(maps, state, host);
+        StitchDriver driver(maps, state, host, grid ? std::optional(GridJoinValuesOf(grid->handOver)) : std::nullopt);
         driver.RunStitch(true);
         if (host.failed() || !driver.Finished()) {
             err << "\nkorvath-stitch: " << (host.failed() ? host.failure_ : "the stitch did not finish") << "\n";
@@ -247,7 +341,11 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         composeTime = Clock::now() - composeStart;
         const Clock::time_point saveStart = Clock::now();
         const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;
-        SaveMapImage(a.output, result, outputFormat, pixelIndex, a.quality.value_or(record->stitch.compressionQuality));
+        const int quality = a.quality.value_or(record->stitch.compressionQuality);
+        if (a.calibrationFormats.empty())
+            SaveMapImage(a.output, result, outputFormat, pixelIndex, quality);
+        else
+            SaveCalibratedMap(a, grid, result, outputFormat, pixelIndex, quality);
         if (!a.positionsFile.empty())
             WriteFileAtomically(a.positionsFile, PositionsJson(maps));
         saveTime = Clock::now() - saveStart;

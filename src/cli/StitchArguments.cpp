@@ -1,12 +1,20 @@
 #include "cli/StitchArguments.h"
 
+#include "imaging/ImageFiles.h"
+#include "platform/AsciiCase.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <sstream>
 
 const char* const kStitchUsage =
     "usage: korvath-stitch FIRST_FILE --rows R --cols C [--sequence rows|columns]\n"
     "                      [--order alphabetical|a1|1a|11|aa] [--settings FILE.ini] [--set SECTION.KEY=VALUE]...\n"
     "                      [--pixel-format 8|16|24] -o RESULT.(bmp|jpg|png|tif) [--quality Q]\n"
-    "                      [--positions FILE.json] [--accept-ambiguous] [--quiet]\n";
+    "                      [--positions FILE.json] [--accept-ambiguous] [--quiet]\n"
+    "                      [--calibration FORMAT[,FORMAT...] (--corners LAT_N,LON_W,LAT_S,LON_E | --pattern FILE.pgp)]\n"
+    "       korvath-stitch FIRST_GRID_IMAGE --pattern FILE.pgp -o RESULT [--calibration FORMAT[,FORMAT...]] ...\n";
 
 // Every option with one line; the manual page korvath-stitch(1) lists the same options (a test
 // compares the two lists).
@@ -27,6 +35,13 @@ const char* const kStitchHelp =
     "  --positions FILE.json  also write every map's cell, file, place in the result and correlation\n"
     "  --accept-ambiguous     take the best window of an ambiguous join instead of stopping (said on stderr)\n"
     "  -q, --quiet            no progress and no time split; ambiguous joins accepted are still reported\n"
+    "  --calibration FORMAT[,FORMAT...]  write calibration files beside the result, as the save dialog does:\n"
+    "                         map (Ozi Explorer), cal (Touratech QV), geo (GPS Tracker), gmw (Global Mapper),\n"
+    "                         jpr (Fugawi), jgw (world file, named after the result's type), tab (MapInfo),\n"
+    "                         mcx (GPSdash2), or all\n"
+    "  --corners LAT_N,LON_W,LAT_S,LON_E  the result's edges in degrees (north latitude first), for --calibration\n"
+    "  --pattern FILE.pgp     stitch the numbered images of a placemark grid by the grid's rules (FIRST_GRID_IMAGE\n"
+    "                         or its folder); rows and columns come from the pattern, its corners calibrate\n"
     "  -h, --help             print this help and exit\n"
     "  --version              print the version and exit\n"
     "\n"
@@ -34,6 +49,7 @@ const char* const kStitchHelp =
     "  korvath-stitch maps/a1.jpg --rows 3 --cols 4 --order a1 -o joined.jpg --quality 90\n"
     "  korvath-stitch scans/01.png --rows 2 --cols 5 --order 11 --set stitch.horizontalOverlap=150 --pixel-format 24 \\\n"
     "                 -o atlas.tif --positions atlas.json --quiet\n"
+    "  korvath-stitch captures/01.jpg --pattern alps.pgp --calibration map,jgw -o alps.jpg\n"
     "\n"
     "Exit status: 0 done, 1 a join could not be decided or is ambiguous, 2 bad arguments or unreadable input.\n"
     "See korvath-stitch(1) for the settings keys that matter to scripts.\n";
@@ -52,6 +68,94 @@ std::optional<int> Number(const std::string& text, int lowest, int highest)
 tParsedArguments Fail(std::string error)
 {
     return {std::nullopt, std::move(error)};
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    if (!text.empty() && text.back() == separator)
+        parts.emplace_back();
+    return parts;
+}
+
+// The save dialog's formats by the names in its brackets ("Ozi Explorer 2.2 (map)"); the world file
+// answers to each of its image types' names as well. Empty when a name is unknown.
+std::optional<std::vector<int>> CalibrationFormats(const std::string& list, std::string& unknown)
+{
+    std::vector<int> formats;
+    const auto add = [&formats](int format) {
+        if (std::find(formats.begin(), formats.end(), format) == formats.end())
+            formats.push_back(format);
+    };
+    for (const std::string& name : Split(list, ',')) {
+        int format = 0;
+        for (int k = 1; k < static_cast<int>(kCalibrationFormats.size()); ++k)
+            if (EqualsIgnoringAsciiCase(name, kCalibrationFormats[static_cast<size_t>(k)].extension))
+                format = k;
+        for (const char* world : {"bpw", "pgw", "tfw", "world"})
+            if (EqualsIgnoringAsciiCase(name, world))
+                format = 6;
+        if (EqualsIgnoringAsciiCase(name, "all")) {
+            for (int k = 1; k <= 8; ++k)
+                add(k);
+            continue;
+        }
+        if (format == 0) {
+            unknown = name;
+            return std::nullopt;
+        }
+        add(format);
+    }
+    return formats;
+}
+
+std::optional<double> Degrees(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "47.5,11.0,47.4,11.2": the edges, or what is wrong with them.
+std::optional<tMapCorners> Corners(const std::string& text, std::string& wrong)
+{
+    const std::vector<std::string> parts = Split(text, ',');
+    if (parts.size() != 4) {
+        wrong = "--corners wants LAT_N,LON_W,LAT_S,LON_E, not " + text;
+        return std::nullopt;
+    }
+    double value[4];
+    static const char* const kNames[] = {"north latitude", "west longitude", "south latitude", "east longitude"};
+    for (int k = 0; k < 4; ++k) {
+        const std::optional<double> degrees = Degrees(parts[static_cast<size_t>(k)]);
+        const double limit = k % 2 == 0 ? 90 : 180;
+        if (!degrees) {
+            wrong = std::string("--corners: the ") + kNames[k] + " " + parts[static_cast<size_t>(k)] + " is no number";
+            return std::nullopt;
+        }
+        if (std::abs(*degrees) > limit) {
+            wrong = std::string("--corners: the ") + kNames[k] + " " + parts[static_cast<size_t>(k)] + " lies outside -"
+                + (k % 2 == 0 ? "90..90" : "180..180");
+            return std::nullopt;
+        }
+        value[k] = *degrees;
+    }
+    const tMapCorners corners{value[0], value[1], value[2], value[3]};
+    if (corners.north <= corners.south) {
+        wrong = "--corners: the north latitude " + parts[0] + " must lie north of the south latitude " + parts[2];
+        return std::nullopt;
+    }
+    // A map across the 180th meridian would need longitudes beyond 180; such a map is not offered.
+    if (corners.west >= corners.east) {
+        wrong = "--corners: the west longitude " + parts[1] + " must lie west of the east longitude " + parts[3];
+        return std::nullopt;
+    }
+    return corners;
 }
 
 } // namespace
@@ -122,14 +226,34 @@ tParsedArguments ParseStitchArguments(const std::vector<std::string>& args)
             a.quality = *n;
         } else if (arg == "--positions") {
             a.positionsFile = *v;
+        } else if (arg == "--calibration") {
+            std::string unknown;
+            const auto formats = CalibrationFormats(*v, unknown);
+            if (!formats)
+                return Fail("--calibration: no format is named \"" + unknown
+                            + "\" (map, cal, geo, gmw, jpr, jgw, tab, mcx or all)");
+            a.calibrationFormats = *formats;
+        } else if (arg == "--corners") {
+            std::string wrong;
+            a.corners = Corners(*v, wrong);
+            if (!a.corners)
+                return Fail(wrong);
+        } else if (arg == "--pattern") {
+            a.patternFile = *v;
         } else {
             return Fail("unknown option " + arg);
         }
     }
     if (a.firstFile.empty())
         return Fail("the first (top left) map file is missing");
-    if (a.rows == 0 || a.cols == 0)
+    if ((a.rows == 0 || a.cols == 0) && a.patternFile.empty())
         return Fail("--rows and --cols are required");
+    if (a.corners && !a.patternFile.empty())
+        return Fail("--corners and --pattern both give the corners; give one of them");
+    if (a.corners && a.calibrationFormats.empty())
+        return Fail("--corners needs --calibration to say which files to write");
+    if (!a.calibrationFormats.empty() && !a.corners && a.patternFile.empty())
+        return Fail("--calibration needs the corners: --corners LAT_N,LON_W,LAT_S,LON_E or --pattern FILE.pgp");
     if (a.output.empty())
         return Fail("the result file (-o) is missing");
     return {a, {}};

@@ -1,10 +1,16 @@
 #pragma once
 // The command line of korvath-stitch.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The latitudes of the map's top and bottom edges and the longitudes of its left and right edges.
+struct tMapCorners {
+    double north = 0, west = 0, south = 0, east = 0; // degrees
+};
 
 struct tStitchArguments {
     std::string firstFile;
@@ -20,6 +26,12 @@ struct tStitchArguments {
     std::string positionsFile;
     bool quiet = false;
     bool acceptAmbiguous = false; // take the best window of an ambiguous join instead of stopping
+    // Calibration files written beside the result: formats 1..8 of the save dialog, each once.
+    std::vector<int> calibrationFormats;
+    std::optional<tMapCorners> corners;
+    // A placemark grid pattern: the images are the grid's numbered images, joined by the grid's rules,
+    // and its corners calibrate the result.
+    std::string patternFile;
 };
 
 struct tParsedArguments {

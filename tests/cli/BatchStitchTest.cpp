@@ -3,6 +3,7 @@
 #include "imaging/PointRect.h"
 #include "matrix/ComposeResult.h"
 
+#include "GdalTools.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -101,6 +102,17 @@ protected:
 
     // Joins the 3 x 3 JPEG tiles with the defaults: every map at its true place, no join ambiguous.
     void ExpectEveryMapAtItsTruePlace(const TiledPicture& picture);
+
+    // Every map of the 3 x 3 matrix in the positions file is `stepX` and `stepY` pixels from its
+    // neighbours.
+    void ExpectRegularPlaces(const std::string& positions, int stepX, int stepY)
+    {
+        const auto places = Positions(positions);
+        ASSERT_EQ(places.size(), 9u);
+        for (const auto& [cell, place] : places)
+            EXPECT_EQ(place, (tPoint{(cell.second - 1) * stepX, (cell.first - 1) * stepY}))
+                << "map " << cell.first << "," << cell.second;
+    }
 
     TempFolder folder;
     std::ostringstream messages;
@@ -317,11 +329,7 @@ TEST_F(BatchStitchTest, EverythingOffChoosesThePositionsOfTheSearchAsItWas)
                    "--positions", positions, "--quiet"}),
               kStitchDone)
         << messages.str();
-    const auto places = Positions(positions);
-    ASSERT_EQ(places.size(), 9u);
-    for (const auto& [cell, place] : places)
-        EXPECT_EQ(place, (tPoint{(cell.second - 1) * (kTileW - 100), (cell.first - 1) * (kTileH - 100)}))
-            << "map " << cell.first << "," << cell.second;
+    ExpectRegularPlaces(positions, kTileW - 100, kTileH - 100);
 }
 
 TEST_F(BatchStitchTest, AnAmbiguousJoinStopsTheRunUnlessAccepted)
@@ -345,4 +353,106 @@ TEST_F(BatchStitchTest, AnAmbiguousJoinStopsTheRunUnlessAccepted)
         ++warnings;
     EXPECT_EQ(warnings, 8) << "every join is named, even with --quiet:\n" << said;
     EXPECT_NE(said.find("ambiguous join accepted: b3 to a3"), std::string::npos) << said;
+}
+
+// --- calibration files -------------------------------------------------------------------------
+
+namespace {
+
+// The corners GDAL reads for an image in the coordinates of its georeference: upper left, lower left,
+// lower right, upper right and the centre, each longitude then latitude.
+std::vector<double> CornersOfBox(double north, double west, double south, double east)
+{
+    return {west, north, west, south, east, south, east, north, (west + east) / 2, (north + south) / 2};
+}
+
+} // namespace
+
+TEST_F(BatchStitchTest, CalibrationFilesBesideTheResultCarryTheCornersGiven)
+{
+    if (!HaveGdalInfo())
+        GTEST_SKIP() << "gdalinfo (Debian package gdal-bin) is not installed";
+    WriteTiles(TiledPicture());
+    ASSERT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("out/tour.png"),
+                   "--calibration", "map,jgw,mcx", "--corners", "47.5,11.0,47.4,11.2", "--quiet"}),
+              kStitchBadInput)
+        << "the result's folder does not exist";
+    std::filesystem::create_directory(folder.File("out"));
+    messages.str("");
+    ASSERT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("out/tour.png"),
+                   "--calibration", "MAP,jgw,mcx", "--corners", "47.5,11.0,47.4,11.2", "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("out")))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"tour.map", "tour.mcx", "tour.pgw", "tour.png", "tour.prj"}))
+        << "the world file is named after the result's type, with the coordinate system beside it";
+    for (const char* file : {"out/tour.map", "out/tour.png"}) {
+        const std::string json = GdalInfo(folder.File(file));
+        // The world file holds ten decimals.
+        ExpectNumbers(JsonNumbers(json, "cornerCoordinates"), CornersOfBox(47.5, 11.0, 47.4, 11.2), 2e-7, file);
+    }
+}
+
+TEST_F(BatchStitchTest, APatternsGridIsStitchedByItsRulesAndItsCornersCalibrate)
+{
+    if (!HaveGdalInfo())
+        GTEST_SKIP() << "gdalinfo (Debian package gdal-bin) is not installed";
+    // Square images captured along a grid overlap by the pattern's share, 33 % of 240 pixels.
+    const TiledPicture picture;
+    constexpr int kSide = 240, kStepX = 161, kStepY = 161;
+    std::filesystem::create_directory(folder.File("grid"));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            Bitmap image(kSide, kSide, tPixelFormat::pf24bit);
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    image.setPixelColour(x, y, picture.picture.pixelColour(c * kStepX + x, r * kStepY + y));
+            SaveMapImage(folder.File("grid/" + std::to_string(r * 3 + c + 1) + ".jpg"), image, 1, 2, 100);
+        }
+    const std::string pattern = folder.Write("alps.pgp", "[Grid]\nNumRows=3\nNumCols=3\nOverlapping=33\n"
+                                                         "[calibration]\nP1lat=47.5\nP1lon=11.0\nP2lat=47.5\nP2lon=11.2\n"
+                                                         "P3lat=47.4\nP3lon=11.0\nP4lat=47.4\nP4lon=11.2\n");
+    const std::string positions = folder.File("grid.json");
+    ASSERT_EQ(Run({folder.File("grid"), "--pattern", pattern, "--calibration", "jgw", "-o", folder.File("grid.jpg"),
+                   "--positions", positions, "--quiet"}),
+              kStitchDone)
+        << messages.str();
+    ExpectRegularPlaces(positions, kStepX, kStepY);
+    ExpectNumbers(JsonNumbers(GdalInfo(folder.File("grid.jpg")), "cornerCoordinates"), CornersOfBox(47.5, 11.0, 47.4, 11.2), 2e-7,
+                  "grid.jpg");
+}
+
+TEST_F(BatchStitchTest, ABadPatternStopsBeforeAnyMapIsLoaded)
+{
+    // Maps that cannot be read: a run that got as far as loading them would fail on them instead.
+    std::filesystem::create_directory(folder.File("grid"));
+    for (int n = 1; n <= 4; ++n)
+        folder.Write("grid/" + std::to_string(n) + ".jpg", "not a JPEG");
+    struct Case {
+        const char* name;
+        std::string pattern;
+        std::vector<std::string> more;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "", {}, "--pattern: cannot read"},
+        {"damaged", "\x89\x01\x02 no INI text at all", {}, "no placemark grid pattern file"},
+        {"no grid", "[Grid]\nNumRows=0\nNumCols=2\nOverlapping=10\n", {}, "--pattern: Bad grid_pattern parameter NumRows=0"},
+        {"no corners", "[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n", {"--calibration", "tab"}, "holds no corner coordinates"},
+        {"other size", "[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n", {"--rows", "3"}, "differ from the grid"},
+        {"image missing", "[Grid]\nNumRows=2\nNumCols=3\nOverlapping=10\n", {}, "5.jpg is missing"},
+    };
+    for (const Case& c : cases) {
+        messages.str("");
+        const std::string file = c.pattern.empty() ? folder.File("none.pgp") : folder.Write("p.pgp", c.pattern);
+        std::vector<std::string> args = {folder.File("grid/1.jpg"), "--pattern", file, "-o", folder.File("r.jpg")};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(Run(args), kStitchBadInput) << c.name;
+        EXPECT_NE(messages.str().find(c.says), std::string::npos) << c.name << ": " << messages.str();
+        EXPECT_EQ(messages.str().find("not a JPEG"), std::string::npos) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("r.jpg"))) << c.name;
+    }
 }

@@ -56,6 +56,48 @@ TEST(StitchArguments, BadCommandLinesSayWhatIsWrong)
     }
 }
 
+TEST(StitchArguments, CalibrationFormatsAndCorners)
+{
+    const auto parse = [](std::vector<std::string> more) {
+        std::vector<std::string> args = {"a1.jpg", "--rows", "2", "--cols", "2", "-o", "r.png"};
+        args.insert(args.end(), more.begin(), more.end());
+        return ParseStitchArguments(args);
+    };
+    const tParsedArguments good = parse({"--calibration", "tab,MAP,pgw,map", "--corners", "47.5,-11.25,-3e-1,12"});
+    ASSERT_TRUE(good.arguments) << good.error;
+    EXPECT_EQ(good.arguments->calibrationFormats, (std::vector<int>{7, 1, 6})) << "each format once, in the order given";
+    EXPECT_DOUBLE_EQ(good.arguments->corners->west, -11.25);
+    EXPECT_DOUBLE_EQ(good.arguments->corners->south, -0.3);
+    EXPECT_EQ(parse({"--calibration", "all", "--pattern", "g.pgp"}).arguments->calibrationFormats,
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    const tParsedArguments grid = ParseStitchArguments({"grid", "--pattern", "g.pgp", "-o", "r.jpg"});
+    EXPECT_TRUE(grid.arguments) << "a pattern gives rows and columns: " << grid.error;
+
+    struct Case {
+        std::vector<std::string> more;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--calibration", "map,ozi"}, "\"ozi\""},
+        {{"--calibration", "map,"}, "\"\""},
+        {{"--calibration", "map"}, "--calibration needs the corners"},
+        {{"--corners", "47.5,11,47.4,11.2"}, "--corners needs --calibration"},
+        {{"--calibration", "map", "--corners", "47.4,11,47.5,11.2"}, "north latitude 47.4 must lie north"},
+        {{"--calibration", "map", "--corners", "47.5,11.2,47.4,11"}, "west longitude 11.2 must lie west"},
+        {{"--calibration", "map", "--corners", "91,11,47.4,11.2"}, "north latitude 91 lies outside -90..90"},
+        {{"--calibration", "map", "--corners", "47.5,11,47.4,180.5"}, "east longitude 180.5 lies outside"},
+        {{"--calibration", "map", "--corners", "47.5,11E,47.4,11.2"}, "west longitude 11E is no number"},
+        {{"--calibration", "map", "--corners", "47.5,nan,47.4,11.2"}, "nan is no number"},
+        {{"--calibration", "map", "--corners", "47.5,11,47.4"}, "LAT_N,LON_W,LAT_S,LON_E"},
+        {{"--calibration", "map", "--corners", "47.5,11,47.4,11.2", "--pattern", "g.pgp"}, "give one of them"},
+    };
+    for (const Case& c : cases) {
+        const tParsedArguments parsed = parse(c.more);
+        EXPECT_FALSE(parsed.arguments) << c.says;
+        EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
+    }
+}
+
 TEST(PositionsJson, EveryMapWithItsPlaceAndEscapedNames)
 {
     tMapList list;
