@@ -87,11 +87,11 @@ void RollBack(std::vector<tTarget>& targets)
 
 } // namespace
 
-tMapCalibration CalibrationOfMap(const std::string& imageFileName, int width, int height)
+tMapCalibration CalibrationOfMap(const tCalibPointSet& set, const std::string& imageFileName, int width, int height)
 {
     tMapCalibration map{imageFileName, width, height, {}};
     for (int k = 1; k <= kCalibPointCount; ++k) {
-        const tCalibPoint& p = calibPoints[static_cast<size_t>(k)];
+        const tCalibPoint& p = set.points[static_cast<size_t>(k)];
         if (p.status == kCalibNotSet || p.pixelX == kUnplacedPixel || p.pixelY == kUnplacedPixel)
             continue;
         map.points.push_back({p.pixelX, p.pixelY, p.latitude, p.longitude});

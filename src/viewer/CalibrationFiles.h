@@ -27,6 +27,7 @@
 //                          Unverified against the target program.
 
 #include "viewer/CalibrationModel.h"
+#include "viewer/CalibrationPoints.h"
 
 #include <string>
 #include <vector>
@@ -46,9 +47,9 @@ struct tOutputFile {
     std::string text;
 };
 
-// The process-wide calibration points that are set and placed, in their numbering order, for a map
-// image of that name and size.
-tMapCalibration CalibrationOfMap(const std::string& imageFileName, int width, int height);
+// The points of the set that are set and placed, in their numbering order, for a map image of that
+// name and size.
+tMapCalibration CalibrationOfMap(const tCalibPointSet& set, const std::string& imageFileName, int width, int height);
 
 // "bpw", "jgw", "pgw", "tfw" for the graphic file types 0..3.
 std::string WorldFileExtension(int graphicFormatIndex);

@@ -2,15 +2,6 @@
 
 #include <exception>
 
-std::array<tCalibPoint, kCalibPointCount + 1> calibPoints{};
-bool calibrationAvailable = false;
-
-void ResetCalibration()
-{
-    calibPoints.fill(tCalibPoint{});
-    calibrationAvailable = false;
-}
-
 void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint& b)
 {
     target.latitude = a.latitude + (b.latitude - a.latitude) / 2;
@@ -20,21 +11,22 @@ void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint&
     target.pixelY = static_cast<std::int32_t>(a.pixelY + (static_cast<std::int64_t>(b.pixelY) - a.pixelY) / 2);
 }
 
-void DeriveMidpoints()
+void DeriveMidpoints(tCalibPointSet& set)
 {
-    SetToMidpoint(calibPoints[5], calibPoints[1], calibPoints[2]);
-    SetToMidpoint(calibPoints[6], calibPoints[3], calibPoints[4]);
-    SetToMidpoint(calibPoints[7], calibPoints[1], calibPoints[3]);
-    SetToMidpoint(calibPoints[8], calibPoints[2], calibPoints[4]);
-    SetToMidpoint(calibPoints[9], calibPoints[1], calibPoints[4]);
+    auto& p = set.points;
+    SetToMidpoint(p[5], p[1], p[2]);
+    SetToMidpoint(p[6], p[3], p[4]);
+    SetToMidpoint(p[7], p[1], p[3]);
+    SetToMidpoint(p[8], p[2], p[4]);
+    SetToMidpoint(p[9], p[1], p[4]);
 }
 
-void HandOverCalibPoints(const std::function<bool(const tCalibPoint&)>& add)
+void HandOverCalibPoints(tCalibPointSet& set, const std::function<bool(const tCalibPoint&)>& add)
 {
-    if (!calibrationAvailable)
+    if (!set.available)
         return;
     for (int k = 1; k <= kCalibPointCount; ++k) {
-        tCalibPoint& point = calibPoints[k];
+        tCalibPoint& point = set.points[k];
         if (point.status != kCalibSet)
             continue;
         bool taken = false;

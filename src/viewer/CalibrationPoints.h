@@ -1,6 +1,6 @@
 #pragma once
-// The calibration of the current result map: latitude and longitude of up to nine known pixels,
-// process-wide for the whole run (nothing of it is stored in the settings).
+// The calibration of a result map: latitude and longitude of up to nine known pixels. It belongs to
+// the map (nothing of it is stored in the settings).
 
 #include <array>
 #include <cstdint>
@@ -28,13 +28,13 @@ struct tCalibPoint {
 // 4 bottom right, 5 middle of the top edge, 6 middle of the bottom edge, 7 middle of the left edge,
 // 8 middle of the right edge, 9 centre. Entry 0 is not used, so the index is the point's number.
 constexpr int kCalibPointCount = 9;
-extern std::array<tCalibPoint, kCalibPointCount + 1> calibPoints;
 
-// The points describe the current result map. Whoever makes or replaces a result sets or clears it.
-extern bool calibrationAvailable;
+struct tCalibPointSet {
+    std::array<tCalibPoint, kCalibPointCount + 1> points{};
+    bool available = false; // the points calibrate the map
 
-// Every point back to "not set" and the flag cleared.
-void ResetCalibration();
+    friend bool operator==(const tCalibPointSet&, const tCalibPointSet&) = default;
+};
 
 // Gives `target` the coordinates halfway between a and b: latitude and longitude exactly halfway,
 // pixels a + (b - a) div 2 (truncated toward zero). The target keeps its status.
@@ -42,9 +42,9 @@ void SetToMidpoint(tCalibPoint& target, const tCalibPoint& a, const tCalibPoint&
 
 // The derived points from the four corners: 5 halfway between 1 and 2, 6 between 3 and 4, 7 between
 // 1 and 3, 8 between 2 and 4, 9 between 1 and 4 (SetToMidpoint; their status stays).
-void DeriveMidpoints();
+void DeriveMidpoints(tCalibPointSet& set);
 
-// Hands the calibration to a map view: when calibrationAvailable is set, every point of status
-// kCalibSet is offered to `add` and becomes kCalibGiven when it returns true. A point the view
-// refuses (false, or a thrown exception) is skipped and keeps its status.
-void HandOverCalibPoints(const std::function<bool(const tCalibPoint&)>& add);
+// Hands the calibration to a map view: when it is available, every point of status kCalibSet is
+// offered to `add` and becomes kCalibGiven when it returns true. A point the view refuses (false, or
+// a thrown exception) is skipped and keeps its status.
+void HandOverCalibPoints(tCalibPointSet& set, const std::function<bool(const tCalibPoint&)>& add);

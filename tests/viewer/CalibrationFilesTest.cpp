@@ -352,16 +352,15 @@ TEST(CalibrationFiles, NamesAndSets)
     EXPECT_THROW(CalibrationFiles(9, 1, map), KorvathError);
 }
 
-TEST(CalibrationFiles, TakesTheProcessWidePointsThatArePlaced)
+TEST(CalibrationFiles, TakesTheMapsPointsThatArePlaced)
 {
-    ResetCalibration();
-    calibPoints[1] = {50, 10, 0, 0, kCalibGiven};
-    calibPoints[2] = {50, 11, 1000, 0, kCalibSet};
-    calibPoints[3] = {49, 10, kUnplacedPixel, kUnplacedPixel, kCalibSet}; // known but never placed
-    calibPoints[4] = {49, 11, 1000, 800, kCalibGiven};
-    calibPoints[9] = {49.5, 10.5, 500, 400, kCalibNotSet};
-    const tMapCalibration map = CalibrationOfMap("m.bmp", 1000, 800);
-    ResetCalibration();
+    tCalibPointSet set;
+    set.points[1] = {50, 10, 0, 0, kCalibGiven};
+    set.points[2] = {50, 11, 1000, 0, kCalibSet};
+    set.points[3] = {49, 10, kUnplacedPixel, kUnplacedPixel, kCalibSet}; // known but never placed
+    set.points[4] = {49, 11, 1000, 800, kCalibGiven};
+    set.points[9] = {49.5, 10.5, 500, 400, kCalibNotSet};
+    const tMapCalibration map = CalibrationOfMap(set, "m.bmp", 1000, 800);
     ASSERT_EQ(map.points.size(), 3u);
     EXPECT_EQ(map.points[2].x, 1000);
     EXPECT_EQ(map.points[2].latitude, 49);

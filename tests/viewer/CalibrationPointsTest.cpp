@@ -25,21 +25,22 @@ TEST(CalibrationPoints, MidpointsTruncateTowardZeroAndKeepTheStatus)
 
 TEST(CalibrationPoints, HandOverGivesEachSetPointOnce)
 {
-    ResetCalibration();
+    tCalibPointSet set;
+    auto& calibPoints = set.points;
     calibPoints[1] = {50, 10, 0, 0, kCalibSet};
     calibPoints[2] = {50, 11, 1000, 0, kCalibSet};
     calibPoints[3] = {49, 10, 0, 800, kCalibGiven};
     calibPoints[4] = {49, 11, 1000, 800, kCalibSet};
 
     int offered = 0;
-    calibrationAvailable = false;
-    HandOverCalibPoints([&](const tCalibPoint&) { return ++offered, true; });
+    set.available = false;
+    HandOverCalibPoints(set, [&](const tCalibPoint&) { return ++offered, true; });
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(calibPoints[1].status, kCalibSet);
 
     // Point 2 is refused by an error, point 4 by the view's answer: both stay to be given.
-    calibrationAvailable = true;
-    HandOverCalibPoints([&](const tCalibPoint& p) {
+    set.available = true;
+    HandOverCalibPoints(set, [&](const tCalibPoint& p) {
         ++offered;
         if (p.pixelX == 1000 && p.pixelY == 0)
             throw std::runtime_error("refused");
@@ -51,7 +52,6 @@ TEST(CalibrationPoints, HandOverGivesEachSetPointOnce)
     EXPECT_EQ(calibPoints[3].status, kCalibGiven);
     EXPECT_EQ(calibPoints[4].status, kCalibSet);
     EXPECT_EQ(calibPoints[5].status, kCalibNotSet);
-    ResetCalibration();
 }
 
 namespace {

@@ -693,7 +693,7 @@ void TfVarnMapMatrix::ShowResult()
             Settings.stitch.LoadNotUntil);
     }
     // The viewer takes the result over while it shows it; it is composed anew for the next showing.
-    ShowMapViewer(this, std::move(resultMap_), grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);
+    ShowMapViewer(this, std::move(resultMap_), resultCalibration_, grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);
     mapsLoaded_ = false;
 }
 

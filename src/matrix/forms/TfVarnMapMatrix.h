@@ -5,6 +5,7 @@
 #include "matrix/SingleMap.h"
 #include "matrix/StitchDriver.h"
 #include "placemarks/GridHandOver.h"
+#include "viewer/CalibrationPoints.h"
 
 #include <QDialog>
 
@@ -49,6 +50,7 @@ public:
     const Bitmap& resultMap() const { return resultMap_; }
     const tStitchState& stitchState() const { return stitchState_; }
     const tGridHandOver& gridHandOver() const { return grid_; }
+    const tCalibPointSet& resultCalibration() const { return resultCalibration_; }
     void ConvertBmpToJpeg();
     void CompressAllSingleMaps();
     void SelectMap(int index);
@@ -81,6 +83,7 @@ private:
     uint8_t mapFormat_ = 0;
     tStitchState stitchState_;
     Bitmap resultMap_;
+    tCalibPointSet resultCalibration_; // the result's, kept while the window lives
     bool busy_ = false;       // a loop that processes events runs; commands wait for it
     bool gridFilled_ = false;
     tGridHandOver grid_;

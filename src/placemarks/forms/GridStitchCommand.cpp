@@ -10,7 +10,6 @@
 #include "platform/KorvathError.h"
 #include "platform/forms/ErrorReport.h"
 #include "platform/forms/UiService.h"
-#include "viewer/CalibrationPoints.h"
 
 #include <QDir>
 
@@ -63,7 +62,6 @@ void RunGridStitch(QWidget* mainWindow)
         Ui().ShowMessage(mainWindow, Tr("The file %s is_no placemark_grid_file\r\nThe stitch cannot be_started", {path}));
         return;
     }
-    calibrationAvailable = false;
     const std::optional<std::string> folder = ChooseImageFolder(mainWindow, pattern.images());
     if (!folder)
         return;

@@ -39,7 +39,7 @@ void SetBar(QScrollBar* bar, const tViewerScrollBar& state, double magnification
 
 } // namespace
 
-MapViewArea::MapViewArea(QWidget* window) : QWidget(window)
+MapViewArea::MapViewArea(QWidget* window, const tCalibPointSet& calibration) : QWidget(window), calibration_(calibration)
 {
     setObjectName(QStringLiteral("pMap"));
     gmMap_ = new TGeoMap(this);
@@ -214,7 +214,7 @@ void MapViewArea::MouseMove(QPoint at)
     const QPoint pixel = gmMap_->ScreenToMap(at);
     status_[kPanelX]->setText(QStringLiteral("X=%1").arg(pixel.x()));
     status_[kPanelY]->setText(QStringLiteral("Y=%1").arg(pixel.y()));
-    if (calibrationAvailable) {
+    if (calibration_.available) {
         status_[kPanelLatitude]->setText(
             QString::fromStdString(FormatDegrees(gmMap_->LatitudeAt(pixel.x(), pixel.y()), 5)));
         status_[kPanelLongitude]->setText(

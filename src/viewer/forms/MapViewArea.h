@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+struct tCalibPointSet;
+
 class QLabel;
 class QScrollBar;
 class QStatusBar;
@@ -19,7 +21,8 @@ class MapViewArea : public QWidget {
     Q_OBJECT
 public:
     // The status bar ("sbStatus", a child of `window`) is for the window to place below the area.
-    explicit MapViewArea(QWidget* window);
+    // Latitude and longitude are read out while `calibration` (the window's, outliving the area) is available.
+    MapViewArea(QWidget* window, const tCalibPointSet& calibration);
 
     TGeoMap* map() const { return gmMap_; }
     QStatusBar* statusBar() const { return statusBar_; }
@@ -58,6 +61,7 @@ private:
     void ClearReadOut();
     bool Wheel(QWheelEvent* event);
 
+    const tCalibPointSet& calibration_;
     TGeoMap* gmMap_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QScrollBar* sbHor_ = nullptr;

@@ -54,8 +54,8 @@ void OpenMapFiles(QWidget* parent, const std::vector<std::string>& files)
                 continue;
             }
             // A map opened from a file carries no calibration of ours.
-            ResetCalibration();
-            ShowMapViewer(parent, std::move(*map));
+            tCalibPointSet calibration;
+            ShowMapViewer(parent, std::move(*map), calibration);
         } catch (const std::exception& failure) {
             ReportError(failure, parent);
         }

@@ -55,7 +55,7 @@ QToolButton* ZoomButton(const char* name, const char* text, QWidget* parent)
 
 } // namespace
 
-TfGeoMap::TfGeoMap(QWidget* parent) : QDialog(parent)
+TfGeoMap::TfGeoMap(QWidget* parent, tCalibPointSet& calibration) : QDialog(parent), calibration_(calibration)
 {
     SetWindowNumber(this, kWindowNumber);
     setObjectName(QStringLiteral("fGeoMap"));
@@ -63,7 +63,7 @@ TfGeoMap::TfGeoMap(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
 
-    area_ = new MapViewArea(this);
+    area_ = new MapViewArea(this, calibration_);
     gmMap_ = area_->map();
     // A changed magnification ends any rubber band: the view pans again.
     connect(area_, &MapViewArea::MagnificationShown, this, [this] {
@@ -173,7 +173,7 @@ void TfGeoMap::RefreshList()
 {
     bool allSet = true;
     for (int k = 1; k <= 4; ++k) {
-        const tCalibPoint& point = calibPoints[k];
+        const tCalibPoint& point = calibration_.points[k];
         const QIcon icon = CornerIcon(k, point.status);
         corners_[k - 1]->setIcon(icon);
         auto* number = new QTableWidgetItem(icon, QString::number(k));
@@ -186,7 +186,7 @@ void TfGeoMap::RefreshList()
                                                 : QString()));
         allSet = allSet && point.status != kCalibNotSet;
     }
-    calibrationAvailable = allSet;
+    calibration_.available = allSet;
 }
 
 void TfGeoMap::EndPlacing()
@@ -213,7 +213,7 @@ void TfGeoMap::CornerClick(int corner)
     corners_[corner - 1]->setChecked(true);
     activeCorner_ = corner;
     gmMap_->setCursor(ProgramCursor(crCrosshairs));
-    const tCalibPoint& point = calibPoints[corner];
+    const tCalibPoint& point = calibration_.points[corner];
     if (point.status != kCalibNotSet && point.pixelX != kUnplacedPixel) {
         // A line follows the mouse from where the corner lies now.
         gmMap_->CenterOn(point.pixelX, point.pixelY);
@@ -227,7 +227,7 @@ void TfGeoMap::CornerClick(int corner)
 
 void TfGeoMap::ReplaceInView(int point, const QPoint& oldPixel)
 {
-    const tCalibPoint& p = calibPoints[point];
+    const tCalibPoint& p = calibration_.points[point];
     gmMap_->ReplaceCalibPoint(oldPixel.x(), oldPixel.y(), p.latitude, p.longitude, p.pixelX, p.pixelY);
 }
 
@@ -236,7 +236,7 @@ void TfGeoMap::MapPressed(Qt::MouseButton button)
     if (button != Qt::LeftButton || activeCorner_ == 0)
         return;
     const int k = activeCorner_;
-    tCalibPoint& corner = calibPoints[k];
+    tCalibPoint& corner = calibration_.points[k];
     const QPoint pixel = gmMap_->LastDownPixel();
     const bool placed = corner.status != kCalibNotSet && corner.pixelX != kUnplacedPixel;
     if (placed) {
@@ -249,8 +249,8 @@ void TfGeoMap::MapPressed(Qt::MouseButton button)
                 // Every derived point follows its corners, not only the edge's midpoint.
                 QPoint olds[kCalibPointCount + 1];
                 for (int i = 5; i <= kCalibPointCount; ++i)
-                    olds[i] = QPoint(calibPoints[i].pixelX, calibPoints[i].pixelY);
-                DeriveMidpoints();
+                    olds[i] = QPoint(calibration_.points[i].pixelX, calibration_.points[i].pixelY);
+                DeriveMidpoints(calibration_);
                 for (int i = 5; i <= kCalibPointCount; ++i)
                     ReplaceInView(i, olds[i]);
             }
@@ -260,10 +260,10 @@ void TfGeoMap::MapPressed(Qt::MouseButton button)
         corner.pixelY = pixel.y();
         gmMap_->AddCalibPoint(pixel.x(), pixel.y(), corner.latitude, corner.longitude);
         if (gmMap_->CalibPointCount() == 4) {
-            DeriveMidpoints();
+            DeriveMidpoints(calibration_);
             for (int i = 5; i <= kCalibPointCount; ++i)
-                gmMap_->AddCalibPoint(calibPoints[i].pixelX, calibPoints[i].pixelY, calibPoints[i].latitude,
-                                      calibPoints[i].longitude);
+                gmMap_->AddCalibPoint(calibration_.points[i].pixelX, calibration_.points[i].pixelY, calibration_.points[i].latitude,
+                                      calibration_.points[i].longitude);
         }
     }
     corner.status = kCalibGiven;
@@ -278,7 +278,7 @@ void TfGeoMap::reject()
 
 void TfGeoMap::closeEvent(QCloseEvent* event)
 {
-    calibrationAvailable = gmMap_->CalibPointCount() > 3;
+    calibration_.available = gmMap_->CalibPointCount() > 3;
     event->accept();
     done(QDialog::Accepted);
 }

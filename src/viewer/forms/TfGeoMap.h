@@ -9,11 +9,13 @@ class MapViewArea;
 class QTableWidget;
 class QToolButton;
 class TGeoMap;
+struct tCalibPointSet;
 
 class TfGeoMap : public QDialog {
     Q_OBJECT
 public:
-    explicit TfGeoMap(QWidget* parent = nullptr);
+    // Places the corners of `calibration`, the viewed map's, which outlives the window.
+    TfGeoMap(QWidget* parent, tCalibPointSet& calibration);
 
     TGeoMap* gmMap() const { return gmMap_; }
     int activeCorner() const { return activeCorner_; }
@@ -33,6 +35,7 @@ private:
     void MapPressed(Qt::MouseButton button);
     void ReplaceInView(int point, const QPoint& oldPixel);
 
+    tCalibPointSet& calibration_;
     MapViewArea* area_ = nullptr;
     TGeoMap* gmMap_ = nullptr;
     QToolButton* corners_[4] = {};

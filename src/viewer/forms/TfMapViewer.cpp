@@ -54,7 +54,7 @@ TfMapViewer::TfMapViewer(QWidget* parent, tGridCorners gridCorners) : QDialog(pa
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
 
-    area_ = new MapViewArea(this);
+    area_ = new MapViewArea(this, calibration_);
     gmMap_ = area_->map();
     connect(area_, &MapViewArea::AboutToZoom, this, &TfMapViewer::KeepZoomItemIf);
     connect(area_, &MapViewArea::MagnificationShown, this, &TfMapViewer::KeepZoomItemIf);
@@ -201,8 +201,8 @@ void TfMapViewer::showEvent(QShowEvent* event)
 // have changed, and the map is shown whole again.
 void TfMapViewer::Activated()
 {
-    SetSaveLines(calibrationAvailable);
-    pShowCalib_->setVisible(calibrationAvailable);
+    SetSaveLines(calibration_.available);
+    pShowCalib_->setVisible(calibration_.available);
     calibrate_->setVisible(activeTask == kTaskPlacemarkGridStitch && gridCorners_.has_value());
     TranslateWindow(this, Settings.application.language);
     ZoomItemClicked(kFitItem);
@@ -286,7 +286,7 @@ void TfMapViewer::MouseActionClicked(int index)
 void TfMapViewer::SaveClick()
 {
     const std::string name = Tr("stitched_map").replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
-    ShowMapSaveDialog(this, gmMap_->MapImage(), name);
+    ShowMapSaveDialog(this, gmMap_->MapImage(), name, calibration_);
     Activated();
 }
 
@@ -306,16 +306,16 @@ void TfMapViewer::AdjustMapClick()
 // pattern's, not placed yet. What the window leaves calibrated, the viewer shows and saves.
 void TfMapViewer::CalibrateClick()
 {
-    TfGeoMap window(this);
+    TfGeoMap window(this, calibration_);
     TGeoMap& view = *window.gmMap();
     view.SetMapImage(gmMap_->MapImage());
     view.ClearCalibPoints();
-    if (calibrationAvailable) {
+    if (calibration_.available) {
         for (int k = 1; k <= 4; ++k)
-            view.AddCalibPoint(calibPoints[k].pixelX, calibPoints[k].pixelY, calibPoints[k].latitude, calibPoints[k].longitude);
+            view.AddCalibPoint(calibration_.points[k].pixelX, calibration_.points[k].pixelY, calibration_.points[k].latitude, calibration_.points[k].longitude);
     } else {
         for (int k = 1; k <= 4; ++k) {
-            tCalibPoint& corner = calibPoints[k];
+            tCalibPoint& corner = calibration_.points[k];
             const tLatLon& known = (*gridCorners_)[static_cast<size_t>(k - 1)];
             corner.latitude = known.latitude;
             corner.longitude = known.longitude;
@@ -325,11 +325,11 @@ void TfMapViewer::CalibrateClick()
         }
     }
     window.exec();
-    if (calibrationAvailable) {
+    if (calibration_.available) {
         gmMap_->ClearCalibPoints();
         for (int k = 1; k <= 4; ++k)
-            gmMap_->AddCalibPoint(calibPoints[k].pixelX, calibPoints[k].pixelY, calibPoints[k].latitude,
-                                  calibPoints[k].longitude);
+            gmMap_->AddCalibPoint(calibration_.points[k].pixelX, calibration_.points[k].pixelY, calibration_.points[k].latitude,
+                                  calibration_.points[k].longitude);
     }
     // The save lines and the points' check box follow the calibration; the map is fitted again.
     Activated();
@@ -350,14 +350,17 @@ void TfMapViewer::closeEvent(QCloseEvent* event)
     done(QDialog::Accepted);
 }
 
-void ShowMapViewer(QWidget* parent, Bitmap&& map, TfMapViewer::tGridCorners gridCorners)
+void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration, TfMapViewer::tGridCorners gridCorners)
 {
     TfMapViewer viewer(parent, gridCorners);
     TGeoMap& view = *viewer.gmMap();
     view.SetMapImage(std::move(map));
     view.ClearCalibPoints();
-    HandOverCalibPoints([&view](const tCalibPoint& point) {
+    tCalibPointSet& viewed = viewer.calibration();
+    viewed = calibration;
+    HandOverCalibPoints(viewed, [&view](const tCalibPoint& point) {
         return view.AddCalibPoint(point.pixelX, point.pixelY, point.latitude, point.longitude);
     });
     viewer.exec();
+    calibration = viewed;
 }

@@ -5,6 +5,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/LatLon.h"
+#include "viewer/CalibrationPoints.h"
 
 #include <QDialog>
 
@@ -30,6 +31,8 @@ public:
 
     // The view the caller gives the map and the calibration points before showing the window.
     TGeoMap* gmMap() const { return gmMap_; }
+    // The shown map's calibration points; the calibration window places its corners.
+    tCalibPointSet& calibration() { return calibration_; }
 
     // Zooms to the magnification keeping the image pixel at the view's centre; a change that would not
     // change the shown percentage is left undone. Always writes the percentage into the status bar.
@@ -73,6 +76,7 @@ private:
     RadioGroup* mouseAction_ = nullptr;
 
     tGridCorners gridCorners_;
+    tCalibPointSet calibration_;
     bool shownOnce_ = false;
     // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
     int zoomItemPercent_ = -1;
@@ -81,4 +85,6 @@ private:
 // Shows a result map: creates the viewer, hands it the map (taken over, not copied) and, when the
 // calibration is available, every calibration point not yet given to a view, runs it modally and
 // releases it. A map the view refuses (too many pixels) throws KorvathError before anything shows.
-void ShowMapViewer(QWidget* parent, Bitmap&& map, TfMapViewer::tGridCorners gridCorners = std::nullopt);
+// The map's calibration is handed in and comes back as the viewer leaves it.
+void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration,
+                   TfMapViewer::tGridCorners gridCorners = std::nullopt);

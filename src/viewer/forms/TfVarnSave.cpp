@@ -102,7 +102,8 @@ QLabel* FixedText(const QString& text, const char* name, QWidget* parent)
 
 } // namespace
 
-TfVarnSave::TfVarnSave(const Bitmap& map, const std::string& mapName, QWidget* parent) : QDialog(parent), map_(map)
+TfVarnSave::TfVarnSave(const Bitmap& map, const std::string& mapName, const tCalibPointSet& calibration, QWidget* parent)
+    : QDialog(parent), map_(map), calibration_(calibration)
 {
     FormCreate();
     LoadInitialChoices(mapName);
@@ -248,21 +249,21 @@ void TfVarnSave::LoadInitialChoices(const std::string& mapName)
     leFile_->setText(OfferedName(mapName));
     leDir_->setText(StartFolder());
 
-    gbCal_->setEnabled(calibrationAvailable);
+    gbCal_->setEnabled(calibration_.available);
     const int preferred = Settings.plus.calibFormat;
-    if (calibrationAvailable && Settings.plus.saveCalibration && preferred >= 1 && preferred <= 8)
+    if (calibration_.available && Settings.plus.saveCalibration && preferred >= 1 && preferred <= 8)
         cbCal_[static_cast<size_t>(preferred - 1)]->setChecked(true);
 }
 
 void TfVarnSave::FillCalibrationList()
 {
     lvCal_->setRowCount(0);
-    stNotCalibrated_->setVisible(!calibrationAvailable);
-    lvCal_->setEnabled(calibrationAvailable);
-    if (!calibrationAvailable)
+    stNotCalibrated_->setVisible(!calibration_.available);
+    lvCal_->setEnabled(calibration_.available);
+    if (!calibration_.available)
         return;
     for (int k = 1; k <= kCalibPointCount; ++k) {
-        const tCalibPoint& p = calibPoints[static_cast<size_t>(k)];
+        const tCalibPoint& p = calibration_.points[static_cast<size_t>(k)];
         if (p.status == kCalibNotSet)
             continue;
         const int row = lvCal_->rowCount();
@@ -320,7 +321,7 @@ void TfVarnSave::sbDirectoryClick()
 std::vector<int> TfVarnSave::TickedCalibrationFormats() const
 {
     std::vector<int> formats;
-    if (!calibrationAvailable)
+    if (!calibration_.available)
         return formats;
     for (const QCheckBox* box : cbCal_)
         if (box->isChecked())
@@ -347,7 +348,7 @@ void TfVarnSave::sbSaveClick()
     try {
         std::vector<tOutputFile> calibration;
         if (const std::vector<int> formats = TickedCalibrationFormats(); !formats.empty())
-            calibration = CalibrationFileSet(formats, format, CalibrationOfMap(image, map_.width(), map_.height()));
+            calibration = CalibrationFileSet(formats, format, CalibrationOfMap(calibration_, image, map_.width(), map_.height()));
 
         std::vector<std::string> existing;
         std::error_code ignored;
@@ -377,8 +378,8 @@ void TfVarnSave::sbSaveClick()
     accept();
 }
 
-bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName)
+bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName, const tCalibPointSet& calibration)
 {
-    TfVarnSave dialog(map, mapName, parent);
+    TfVarnSave dialog(map, mapName, calibration, parent);
     return dialog.exec() == QDialog::Accepted;
 }

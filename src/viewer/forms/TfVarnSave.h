@@ -14,6 +14,7 @@
 // the name is the map name without folder and image extension. Only the folder is written back
 // (after a successful save); the other choices are preferences edited in the settings dialog.
 
+#include "viewer/CalibrationPoints.h"
 #include <QDialog>
 
 #include <array>
@@ -34,7 +35,9 @@ class RadioGroup;
 class TfVarnSave : public QDialog {
     Q_OBJECT
 public:
-    TfVarnSave(const Bitmap& map, const std::string& mapName, QWidget* parent = nullptr);
+    // The calibration files are offered while the map's calibration is available.
+    TfVarnSave(const Bitmap& map, const std::string& mapName, const tCalibPointSet& calibration = {},
+               QWidget* parent = nullptr);
 
     // The image file written by "Save", empty until then.
     const std::string& savedFile() const { return savedFile_; }
@@ -54,6 +57,7 @@ private:
     std::vector<int> TickedCalibrationFormats() const;
 
     const Bitmap& map_;
+    const tCalibPointSet calibration_;
     std::string savedFile_;
 
     RadioGroup* rgFileFormat_ = nullptr;
@@ -74,4 +78,5 @@ private:
 };
 
 // Opens the dialog modally for the shown map; true when the map was written.
-bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName);
+bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName,
+                       const tCalibPointSet& calibration = {});

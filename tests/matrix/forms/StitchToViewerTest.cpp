@@ -75,7 +75,6 @@ protected:
     {
         Settings = tSettings{};
         FillDictionary();
-        ResetCalibration();
         activeTask = kTaskMapMatrix;
         settingsFilePath = folder.File("korvath.ini");
         Settings.stitch.defaultRows = 2;

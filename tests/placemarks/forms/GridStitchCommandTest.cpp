@@ -150,11 +150,11 @@ TEST_F(GridStitchCommandTest, TheGridRoadFromPatternToCalibratedResult)
     ui.Push(QString::fromStdString(folder.File("images")));
     Settings.stitch.MaximizeMapViewer = false;
     Settings.stitch.pauseAfter = false;
-    ResetCalibration();
 
     // Whatever modal window comes next is answered by its kind, until the viewer has been closed.
     int previews = 0, viewerWidth = 0, viewerHeight = 0;
     bool calibrated = false, started = false, viewerClosed = false;
+    tCalibPointSet calibration;
     auto* driver = new QTimer(qApp);
     driver->setInterval(20);
     QObject::connect(driver, &QTimer::timeout, [&] {
@@ -192,6 +192,7 @@ TEST_F(GridStitchCommandTest, TheGridRoadFromPatternToCalibratedResult)
             }
             ui.Push(true); // close the view of the result
             viewerClosed = true;
+            calibration = viewer->calibration();
             viewer->findChild<QPushButton*>("bClose")->click();
         } else if (auto* matrix = qobject_cast<TfVarnMapMatrix*>(modal)) {
             if (viewerClosed) {
@@ -211,8 +212,8 @@ TEST_F(GridStitchCommandTest, TheGridRoadFromPatternToCalibratedResult)
     EXPECT_EQ(previews, 3) << "one preview a join";
     EXPECT_EQ(viewerWidth, 2280);
     EXPECT_EQ(viewerHeight, 1710);
-    EXPECT_TRUE(calibrationAvailable);
-    EXPECT_EQ(calibPoints[9].latitude, 49.5);
-    EXPECT_EQ(calibPoints[9].longitude, 10.5);
-    EXPECT_EQ((QPoint{calibPoints[9].pixelX, calibPoints[9].pixelY}), QPoint(viewerWidth / 2, viewerHeight / 2));
+    EXPECT_TRUE(calibration.available);
+    EXPECT_EQ(calibration.points[9].latitude, 49.5);
+    EXPECT_EQ(calibration.points[9].longitude, 10.5);
+    EXPECT_EQ((QPoint{calibration.points[9].pixelX, calibration.points[9].pixelY}), QPoint(viewerWidth / 2, viewerHeight / 2));
 }

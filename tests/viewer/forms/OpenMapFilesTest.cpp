@@ -29,11 +29,11 @@ TEST(OpenMapFiles, ShowsEveryMapAndNamesEveryFileItCannotShow)
     picture.fill(MakeColour(30, 120, 200));
     SaveMapImage(folder.File("good.jpg"), picture, 1, 2, 90);
     std::filesystem::rename(folder.File("good.jpg"), folder.File("good.jpeg")); // as cameras and browsers name them
-    calibrationAvailable = true; // left over from an earlier result
-
     int viewers = 0;
+    bool calibrated = true;
     AnswerNextModalOf<TfMapViewer>([&](TfMapViewer* viewer) {
         ++viewers;
+        calibrated = viewer->calibration().available;
         EXPECT_EQ(viewer->gmMap()->MapWidth(), 64);
         EXPECT_EQ(viewer->gmMap()->MapHeight(), 48);
         ui.Push(true); // "close view of_result_map"
@@ -43,7 +43,7 @@ TEST(OpenMapFiles, ShowsEveryMapAndNamesEveryFileItCannotShow)
     CloseModalWindows();
 
     EXPECT_EQ(viewers, 1);
-    EXPECT_FALSE(calibrationAvailable) << "a map from a file carries no calibration of ours";
+    EXPECT_FALSE(calibrated) << "a map from a file carries no calibration of ours";
     const QStringList& asked = ui.asked();
     ASSERT_EQ(asked.size(), 5) << asked.join(" | ").toStdString();
     const std::string names[] = {folder.File("maps.d"), notes, broken, "", folder.File("gone.tif")};

@@ -270,13 +270,14 @@ TEST(TGeoMap, CalibrationPointsConvertPixelsToDegrees)
     EXPECT_EQ(map.LatitudeAt(10, 10), 0);
 
     // The corners handed over as the calibration records, then the five points derived from them.
-    ResetCalibration();
+    tCalibPointSet set;
+    auto& calibPoints = set.points;
     calibPoints[1] = {50, 10, 0, 0, kCalibSet};
     calibPoints[2] = {50, 11, 1000, 0, kCalibSet};
     calibPoints[3] = {49, 10, 0, 800, kCalibSet};
     calibPoints[4] = {49, 11, 1000, 800, kCalibSet};
-    calibrationAvailable = true;
-    HandOverCalibPoints([&](const tCalibPoint& p) { return map.AddCalibPoint(p.pixelX, p.pixelY, p.latitude, p.longitude); });
+    set.available = true;
+    HandOverCalibPoints(set, [&](const tCalibPoint& p) { return map.AddCalibPoint(p.pixelX, p.pixelY, p.latitude, p.longitude); });
     EXPECT_EQ(map.CalibPointCount(), 4);
     EXPECT_EQ(calibPoints[4].status, kCalibGiven);
     const int derived[][3] = {{5, 1, 2}, {6, 3, 4}, {7, 1, 3}, {8, 2, 4}, {9, 1, 4}};
@@ -288,7 +289,6 @@ TEST(TGeoMap, CalibrationPointsConvertPixelsToDegrees)
     EXPECT_EQ(calibPoints[9].pixelX, 500);
     EXPECT_EQ(FormatDegrees(map.LatitudeAt(250, 200), 5), "49.75000°");
     EXPECT_EQ(FormatDegrees(map.LongitudeAt(250, 200), 5), "10.25000°");
-    ResetCalibration();
 
     EXPECT_FALSE(map.AddCalibPoint(1, 1, std::nan(""), 10));
     EXPECT_EQ(map.CalibPointCount(), 9);

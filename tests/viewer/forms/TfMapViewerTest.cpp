@@ -67,14 +67,12 @@ protected:
         Settings = tSettings{};
         Settings.stitch.MaximizeMapViewer = false;
         FillDictionary();
-        ResetCalibration();
         activeTask = kTaskMapMatrix;
     }
     void TearDown() override
     {
         CloseModalWindows();
         Settings = tSettings{};
-        ResetCalibration();
         activeTask = 0;
     }
 
@@ -268,11 +266,13 @@ TEST_F(MapViewerTest, ShowsACalibratedMapHandedOver)
     Settings.application.language = kGerman;
     const tCalibPoint corners[4] = {{50, 10, 0, 0, kCalibSet}, {50, 11, 1000, 0, kCalibSet},
                                     {49, 10, 0, 800, kCalibSet}, {49, 11, 1000, 800, kCalibSet}};
+    tCalibPointSet calibration;
+    auto& calibPoints = calibration.points;
     for (int k = 1; k <= 4; ++k)
         calibPoints[k] = corners[k - 1];
     calibPoints[5] = {std::nan(""), 10.5, 500, 0, kCalibSet};
     calibPoints[9] = {49.5, 10.5, 500, 400, kCalibGiven};
-    calibrationAvailable = true;
+    calibration.available = true;
 
     bool answered = false;
     AnswerNextModalOf<TfMapViewer>([&](TfMapViewer* viewer) {
@@ -300,7 +300,7 @@ TEST_F(MapViewerTest, ShowsACalibratedMapHandedOver)
         ui.Push(true);
         Button(*viewer, "bClose")->click();
     });
-    ShowMapViewer(nullptr, PlainMap(1000, 800));
+    ShowMapViewer(nullptr, PlainMap(1000, 800), calibration);
     EXPECT_TRUE(answered);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(calibPoints[k].status, kCalibGiven) << k;
@@ -329,8 +329,9 @@ TEST_F(MapViewerTest, AnOversizedMapIsRefusedBeforeTheViewerShows)
 {
     // 1,000,040,000 pixels; the zero pages of a fresh mapping cost no memory.
     Bitmap huge(40000, 25001, tPixelFormat::pf8bit);
+    tCalibPointSet none;
     try {
-        ShowMapViewer(nullptr, std::move(huge));
+        ShowMapViewer(nullptr, std::move(huge), none);
         ADD_FAILURE() << "no error";
     } catch (const KorvathError& error) {
         EXPECT_NE(std::string(error.what()).find("\"gmMap\""), std::string::npos) << error.what();
@@ -400,10 +401,11 @@ TEST_F(MapViewerTest, CalibrateShowsTheGridCornersPlacedInTheCalibrationWindow)
     Button(*viewer, "bCalibrate")->click();
     EXPECT_EQ(activeAfterSecondClick, 0);
     EXPECT_EQ(viewPoints, 9);
-    EXPECT_EQ(calibPoints[9], (tCalibPoint{49.5, 10.5, 500, 400, kCalibNotSet}));
+    const tCalibPointSet& calibration = viewer->calibration();
+    EXPECT_EQ(calibration.points[9], (tCalibPoint{49.5, 10.5, 500, 400, kCalibNotSet}));
     for (int k = 1; k <= 4; ++k)
-        EXPECT_EQ(QPoint(calibPoints[k].pixelX, calibPoints[k].pixelY), places[k - 1].pixel) << k;
-    ASSERT_TRUE(calibrationAvailable);
+        EXPECT_EQ(QPoint(calibration.points[k].pixelX, calibration.points[k].pixelY), places[k - 1].pixel) << k;
+    ASSERT_TRUE(calibration.available);
     EXPECT_EQ(SaveLines(*viewer), QStringList({QStringLiteral("M a p"), QStringLiteral("and"), QStringLiteral("Calibration")}));
     EXPECT_TRUE(Shown(*viewer, "pShowCalib"));
     TGeoMap& map = *viewer->gmMap();
@@ -428,7 +430,7 @@ TEST_F(MapViewerTest, ThreeCornersDoNotCalibrate)
         window->close();
     });
     Button(*viewer, "bCalibrate")->click();
-    EXPECT_FALSE(calibrationAvailable);
+    EXPECT_FALSE(viewer->calibration().available);
     EXPECT_EQ(SaveLines(*viewer), QStringList({QString(), QStringLiteral("M a p"), QString()}));
 }
 

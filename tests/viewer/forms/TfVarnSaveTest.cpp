@@ -43,8 +43,10 @@ Bitmap RampMap()
 }
 
 // The nine points of the map above: 50..49 north, 10..11 east.
-void Calibrate(int width, int height)
+tCalibPointSet Calibrate(int width, int height)
 {
+    tCalibPointSet set;
+    auto& calibPoints = set.points;
     // Corners 1..4, edge midpoints 5..8, centre 9.
     const int places[9][2] = {{0, 0}, {width, 0}, {0, height}, {width, height}, {width / 2, 0},
                               {width / 2, height}, {0, height / 2}, {width, height / 2}, {width / 2, height / 2}};
@@ -53,7 +55,8 @@ void Calibrate(int width, int height)
         const double lon = 10 + places[k][0] / static_cast<double>(width);
         calibPoints[static_cast<size_t>(k + 1)] = {lat, lon, places[k][0], places[k][1], kCalibGiven};
     }
-    calibrationAvailable = true;
+    set.available = true;
+    return set;
 }
 
 class MapSaveDialogTest : public ::testing::Test {
@@ -62,7 +65,6 @@ protected:
     {
         Settings = tSettings{};
         activeTask = kTaskMapMatrix;
-        ResetCalibration();
         FillDictionary();
         Settings.files.stitchedMapsDirectory = folder.path().string();
     }
@@ -70,7 +72,6 @@ protected:
     {
         CloseModalWindows();
         Settings = tSettings{};
-        ResetCalibration();
         activeTask = 0;
     }
 
@@ -172,8 +173,8 @@ TEST_F(MapSaveDialogTest, CalibrationIsOfferedOnlyForACalibratedMap)
         Save(dialog);
         EXPECT_EQ(Listing(), std::vector<std::string>{"m.png"});
     }
-    Calibrate(map.width(), map.height());
-    TfVarnSave dialog(map, "m");
+    const tCalibPointSet calibration = Calibrate(map.width(), map.height());
+    TfVarnSave dialog(map, "m", calibration);
     EXPECT_TRUE(Control<QGroupBox>(dialog, "gbCal")->isEnabled());
     EXPECT_TRUE(Control<QCheckBox>(dialog, "cbCal6")->isChecked());
     const auto* list = Control<QTableWidget>(dialog, "lvCal");
@@ -247,25 +248,25 @@ TEST_F(MapSaveDialogTest, CompressionFollowsTheFileType)
 
 TEST_F(MapSaveDialogTest, WritesTheTickedCalibrationFilesBesideTheMap)
 {
-    Calibrate(map.width(), map.height());
-    TfVarnSave dialog(map, "m");
+    const tCalibPointSet calibration = Calibrate(map.width(), map.height());
+    TfVarnSave dialog(map, "m", calibration);
     Choose(dialog, 2, 2, "tour");
     for (const char* box : {"cbCal1", "cbCal2", "cbCal4", "cbCal6"})
         Control<QCheckBox>(dialog, box)->setChecked(true);
     Save(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"tour.gmw", "tour.map", "tour.pgw", "tour.png", "tour.prj", "tour_png.cal"}));
-    const auto expected = CalibrationFiles(1, 2, CalibrationOfMap("tour.png", map.width(), map.height()));
+    const auto expected = CalibrationFiles(1, 2, CalibrationOfMap(calibration, "tour.png", map.width(), map.height()));
     EXPECT_EQ(TempFolder::Read(folder.File("tour.map")), expected[0].text);
     EXPECT_NE(TempFolder::Read(folder.File("tour.map")).find("IWH,Map Image Width/Height,48,40"), std::string::npos);
 }
 
 TEST_F(MapSaveDialogTest, ReplacesExistingFilesOnlyWithConsent)
 {
-    Calibrate(map.width(), map.height());
+    const tCalibPointSet calibration = Calibrate(map.width(), map.height());
     folder.Write("m.jpg", "old picture");
     folder.Write("m.map", "old calibration");
-    TfVarnSave dialog(map, "m");
+    TfVarnSave dialog(map, "m", calibration);
     Choose(dialog, 1, 2, "m");
     Control<QCheckBox>(dialog, "cbCal1")->setChecked(true);
 
@@ -286,7 +287,7 @@ TEST_F(MapSaveDialogTest, ReplacesExistingFilesOnlyWithConsent)
     EXPECT_EQ(Listing(), (std::vector<std::string>{"m.jpg", "m.map"}));
 
     // One file: the question names it alone.
-    TfVarnSave again(map, "m");
+    TfVarnSave again(map, "m", calibration);
     Choose(again, 1, 2, "m");
     ui.Push(false);
     Save(again);
@@ -354,9 +355,9 @@ TEST_F(MapSaveDialogTest, RefusesBadNamesAndReportsFailures)
     }
 
     // A folder in the way of the image: the failure names the file, the dialog stays open.
-    Calibrate(map.width(), map.height());
+    const tCalibPointSet calibration = Calibrate(map.width(), map.height());
     std::filesystem::create_directory(folder.File("d.png"));
-    TfVarnSave dialog(map, "d");
+    TfVarnSave dialog(map, "d", calibration);
     Choose(dialog, 2, 2, "d");
     Control<QCheckBox>(dialog, "cbCal1")->setChecked(true);
     ui.Push(true);
