@@ -110,9 +110,10 @@ int main(int argc, char** argv)
                                     {47.5, 11.2, result->width(), 0, kCalibSet},
                                     {47.4, 11.0, 0, result->height(), kCalibSet},
                                     {47.4, 11.2, result->width(), result->height(), kCalibSet}};
+    tCalibPointSet calibration;
     for (int k = 1; k <= 4; ++k)
-        calibPoints[static_cast<size_t>(k)] = corners[k - 1];
-    calibrationAvailable = true;
+        calibration.points[static_cast<size_t>(k)] = corners[k - 1];
+    calibration.available = true;
     Settings.stitch.MaximizeMapViewer = false;
     Settings.files.stitchedMapsDirectory = "/tmp";
     OnNextModal<TfMapViewer>([&](TfMapViewer* viewer) {
@@ -132,6 +133,6 @@ int main(int argc, char** argv)
             if (child->objectName() == QLatin1String("bSave"))
                 QMetaObject::invokeMethod(child, "click", Qt::QueuedConnection);
     });
-    ShowMapViewer(&mainWindow, std::move(*result));
+    ShowMapViewer(&mainWindow, std::move(*result), calibration);
     return ok ? 0 : 1;
 }
