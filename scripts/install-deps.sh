@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libjpeg-dev libpng-dev libtiff-dev zlib1g-dev
+  qt6-base-dev libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
   libjpeg-turbo-progs hyperfine gdal-bin

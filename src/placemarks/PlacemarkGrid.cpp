@@ -13,35 +13,22 @@
 
 namespace {
 
-enum class tWalk { BeforeKml, InKml, InPlacemark, InPoint, InCoordinates };
-
-struct tTag {
-    bool found = false;
-    bool open = false;
-    bool close = false;
-    std::string value;
-};
-
-tTag FindTag(std::string_view name, const std::string& line)
+// Where a cut at `at` begins: the start of its line when only blanks and tabs lie before it there.
+size_t LineStartIfOnlyBlanks(std::string_view text, size_t at)
 {
-    tTag tag;
-    tag.found = XmlTagValue(name, line, tag.value, tag.close, tag.open);
-    return tag;
+    size_t start = at;
+    while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+        --start;
+    return start == 0 || text[start - 1] == '\n' ? start : at;
 }
 
-void OfferCoordinates(const std::string& text, std::vector<tGEPlacemark>& placemarks)
+// A name as element content (KML is UTF-8, so only markup characters need references).
+std::string XmlEscaped(const std::string& text)
 {
-    tLatLon point;
-    if (!IsBlank(text) && ParseLonLat(text, point))
-        placemarks.push_back({"", point.latitude, point.longitude});
-}
-
-std::string Trimmed(const std::string& line)
-{
-    const size_t first = line.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+    std::string out;
+    for (const char c : text)
+        out += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
 }
 
 std::string Element(int tabs, const char* name, const std::string& value)
@@ -112,68 +99,6 @@ std::string PatternReal(double value)
     return result;
 }
 
-tPlacemarkFile ReadPlacemarkLines(const std::vector<std::string>& lines)
-{
-    tPlacemarkFile file;
-    tWalk walk = tWalk::BeforeKml;
-    for (const std::string& raw : lines) {
-        const std::string line = Trimmed(raw);
-        switch (walk) {
-        case tWalk::BeforeKml:
-            if (FindTag("kml", line).open) {
-                file.isKml = true;
-                walk = tWalk::InKml;
-            }
-            break;
-        case tWalk::InKml:
-            if (FindTag("kml", line).close)
-                return file;
-            if (FindTag("Placemark", line).open)
-                walk = tWalk::InPlacemark;
-            break;
-        case tWalk::InPlacemark: {
-            if (FindTag("Placemark", line).close) {
-                walk = tWalk::InKml;
-                break;
-            }
-            const tTag range = FindTag("range", line);
-            if (range.found) {
-                int32_t metres = 0;
-                if (ParseRounded(range.value, metres))
-                    file.eyeRange = metres;
-            } else if (FindTag("Point", line).open) {
-                walk = tWalk::InPoint;
-            }
-            break;
-        }
-        case tWalk::InPoint: {
-            if (FindTag("Point", line).close) {
-                walk = tWalk::InPlacemark;
-                break;
-            }
-            const tTag coordinates = FindTag("coordinates", line);
-            if (coordinates.found) {
-                if (!coordinates.close)
-                    walk = tWalk::InCoordinates;
-                OfferCoordinates(coordinates.value, file.placemarks);
-            }
-            break;
-        }
-        case tWalk::InCoordinates: {
-            const tTag coordinates = FindTag("coordinates", line);
-            if (!coordinates.found) {
-                OfferCoordinates(line, file.placemarks);
-            } else if (coordinates.close) {
-                walk = tWalk::InPoint;
-                OfferCoordinates(coordinates.value, file.placemarks);
-            }
-            break;
-        }
-        }
-    }
-    return file;
-}
-
 tRootImage RootImageOf(const tGEPlacemark& first, const tGEPlacemark& second)
 {
     tRootImage root;
@@ -214,39 +139,43 @@ std::vector<tGEPlacemark> CalibrationPlacemarks(const tGridGeometry& grid, const
     return {{"P1", north, west}, {"P2", north, east}, {"P3", south, west}, {"P4", south, east}};
 }
 
-std::vector<std::string> GridKmlLines(const std::vector<std::string>& loaded, const std::string& gridFileName,
-                                      const tGridGeometry& grid, const tGridReach& reach, int32_t eyeRange,
-                                      const std::vector<tGEPlacemark>& calibration)
+std::string GridKmlText(std::string_view loaded, const tKmlLayout& layout, const std::string& gridFileName,
+                        const tGridGeometry& grid, const tGridReach& reach, int32_t eyeRange,
+                        const std::vector<tGEPlacemark>& calibration)
 {
-    const int count = reach.rows() * reach.cols();
-    std::vector<std::string> out;
-    bool inDocument = false, inFolder = false, nameReplaced = false, skipping = false;
-    for (const std::string& raw : loaded) {
-        const std::string line = Trimmed(raw);
-        std::string kept = raw;
-        const tTag document = FindTag("Document", line), folder = FindTag("Folder", line);
-        if (document.open) {
-            inDocument = true;
-        } else if (folder.open) {
-            inFolder = true;
-        } else if (inDocument && !nameReplaced && FindTag("name", line).found) {
-            kept = Element(1, "name", gridFileName);
-            nameReplaced = true;
-        } else if (!skipping && FindTag("Placemark", line).open) {
-            skipping = true;
-            int number = 0;
-            for (int r = -reach.topRows; r <= reach.bottomRows; ++r)
-                for (int c = -reach.leftCols; c <= reach.rightCols; ++c)
-                    AppendPlacemark(out, GridImageNumber(++number, count), false, grid.rootLat - r * grid.deltaLat,
-                                    grid.rootLon + c * grid.deltaLon, eyeRange);
-            for (const tGEPlacemark& p : calibration)
-                AppendPlacemark(out, p.name, true, p.latitude, p.longitude, eyeRange);
-        } else if ((inFolder && folder.close) || (inDocument && document.close) || FindTag("kml", line).close) {
-            skipping = false;
+    const std::string eol = loaded.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    std::string out;
+    out.reserve(loaded.size() + 1024);
+    size_t at = 0;
+    if (layout.nameBegin != std::string::npos) {
+        if (layout.nameEnd > layout.nameBegin || layout.nameTagEnd <= layout.nameTagBegin) {
+            out.append(loaded.substr(0, layout.nameBegin)).append(XmlEscaped(gridFileName));
+            at = layout.nameEnd;
+        } else { // <name/>
+            out.append(loaded.substr(0, layout.nameTagBegin)).append("<name>" + XmlEscaped(gridFileName) + "</name>");
+            at = layout.nameTagEnd;
         }
-        if (!skipping)
-            out.push_back(kept);
     }
+    if (layout.placemarkBegin == std::string::npos || layout.containerEnd == std::string::npos) {
+        out.append(loaded.substr(at));
+        return out;
+    }
+    const size_t cut = LineStartIfOnlyBlanks(loaded, layout.placemarkBegin);
+    out.append(loaded.substr(at, cut - at));
+    if (cut == layout.placemarkBegin)
+        out.append(eol);
+    std::vector<std::string> lines;
+    const int count = reach.rows() * reach.cols();
+    int number = 0;
+    for (int r = -reach.topRows; r <= reach.bottomRows; ++r)
+        for (int c = -reach.leftCols; c <= reach.rightCols; ++c)
+            AppendPlacemark(lines, GridImageNumber(++number, count), false, grid.rootLat - r * grid.deltaLat,
+                            grid.rootLon + c * grid.deltaLon, eyeRange);
+    for (const tGEPlacemark& p : calibration)
+        AppendPlacemark(lines, p.name, true, p.latitude, p.longitude, eyeRange);
+    for (const std::string& line : lines)
+        out.append(line).append(eol);
+    out.append(loaded.substr(LineStartIfOnlyBlanks(loaded, layout.containerEnd)));
     return out;
 }
 

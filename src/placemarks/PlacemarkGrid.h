@@ -5,27 +5,13 @@
 // grid stitch reads.
 
 #include "imaging/LatLon.h"
+#include "placemarks/KmlReader.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class IniFile;
-
-struct tGEPlacemark {
-    std::string name;
-    double latitude = 0.0;
-    double longitude = 0.0;
-};
-
-// What a placemark file holds: whether it is KML at all, the placemarks with readable coordinates in
-// file order, and the LookAt range (metres, rounded halves to even; 0 without one).
-struct tPlacemarkFile {
-    bool isKml = false;
-    std::vector<tGEPlacemark> placemarks;
-    int32_t eyeRange = 0;
-};
-tPlacemarkFile ReadPlacemarkLines(const std::vector<std::string>& lines);
 
 // The root image from the first two placemarks: its edges and its ground size in metres.
 struct tRootImage {
@@ -56,13 +42,15 @@ int32_t GridSpan(int32_t imageM, int count, int overlap);
 // south-west, south-east).
 std::vector<tGEPlacemark> CalibrationPlacemarks(const tGridGeometry& grid, const tGridReach& reach);
 
-// The grid KML file: the loaded lines with the document's first name replaced by `gridFileName`, and
-// the first placemark and everything after it up to the closing tag of the folder, document or kml
+// The grid KML file: the loaded file's text with the document's first name replaced by `gridFileName`,
+// and the first placemark and everything after it up to the end tag of the folder, document or kml
 // element around it replaced by one placemark per image (named 1..N, zero-padded to the digits of N,
-// north-west first, row by row) and the calibration placemarks when given.
-std::vector<std::string> GridKmlLines(const std::vector<std::string>& loaded, const std::string& gridFileName,
-                                      const tGridGeometry& grid, const tGridReach& reach, int32_t eyeRange,
-                                      const std::vector<tGEPlacemark>& calibration);
+// north-west first, row by row) and the calibration placemarks when given. Everything else keeps its
+// bytes; the new lines take the file's line ending. Cuts at tags that begin their line take the
+// whole line, so a file with one tag a line stays one tag a line.
+std::string GridKmlText(std::string_view loaded, const tKmlLayout& layout, const std::string& gridFileName,
+                        const tGridGeometry& grid, const tGridReach& reach, int32_t eyeRange,
+                        const std::vector<tGEPlacemark>& calibration);
 
 // The grid pattern file's keys, written into `pattern` (other keys stay as they were).
 void WriteGridPattern(IniFile& pattern, const tGridGeometry& grid, const tGridReach& reach,

@@ -2,6 +2,7 @@
 
 #include "platform/forms/ControlTags.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,9 +44,15 @@ void TfTimerMsg::Prepare(const QString& text, int milliseconds, int fontSize, co
     panel_->setPalette(palette);
     panel_->setText(text);
 
-    const int width = std::max(300, static_cast<int>(text.size()) * font.pointSize());
-    panel_->setGeometry(0, 0, width, kPanelHeight);
-    setFixedSize(width, kPanelHeight);
+    // One line is the usual notice; a notice that names several files gives each its line.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    const int width = std::max(300, static_cast<int>(longest) * font.pointSize());
+    const int height = kPanelHeight + static_cast<int>(lines.size() - 1) * QFontMetrics(font).lineSpacing();
+    panel_->setGeometry(0, 0, width, height);
+    setFixedSize(width, height);
 
     QRect area;
     if (centreOn && centreOn->width() > 0 && centreOn->height() > 0)
@@ -53,7 +60,7 @@ void TfTimerMsg::Prepare(const QString& text, int milliseconds, int fontSize, co
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->geometry();
     if (area.isValid())
-        move(area.left() + area.width() / 2 - width / 2, area.top() + area.height() / 2 - kPanelHeight / 2);
+        move(area.left() + area.width() / 2 - width / 2, area.top() + area.height() / 2 - height / 2);
 }
 
 int TfTimerMsg::interval() const

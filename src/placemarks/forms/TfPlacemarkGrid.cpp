@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -73,20 +74,23 @@ QString Distance(int32_t metres, bool largeUnit)
     return QString::fromStdString(FormatDistance(metres, Settings.gridpattern.IsMetric, largeUnit, true));
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
+// A placemark file holds a few placemarks; anything far larger is no placemark file, and reading it
+// whole would only cost memory.
+constexpr std::uintmax_t kLargestPlacemarkFile = 64u << 20;
+
+std::string ReadPlacemarkFile(const std::string& path)
 {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        throw KorvathError("File %s could_not be_read", {path});
+    if (size > kLargestPlacemarkFile)
+        throw KorvathError("It_is_no valid placemark_file");
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size)))
         throw KorvathError("File %s could_not be_read", {path});
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    if (in.bad())
-        throw KorvathError("File %s could_not be_read", {path});
-    return lines;
+    return text;
 }
 
 tOpenFileRequest KmlRequest()
@@ -288,10 +292,15 @@ void TfPlacemarkGrid::LoadPlacemarks(const QString& path)
     eyeRange_ = 0;
     root_ = {};
     fileName_ = QFileInfo(path).fileName().toStdString();
-    loadedLines_ = ReadLines(path.toStdString());
-    const tPlacemarkFile file = ReadPlacemarkLines(loadedLines_);
+    loadedText_ = ReadPlacemarkFile(path.toStdString());
+    const tKmlFile kml = ReadPlacemarkKml(loadedText_);
+    layout_ = kml.layout;
+    const tPlacemarkFile& file = kml.content;
     eyeRange_ = file.eyeRange;
-    if (!file.isKml) {
+    if (!kml.xmlError.empty()) {
+        Ui().ShowMessage(this, Tr("It_is_no valid placemark_file") + QLatin1Char('\n')
+                                   + Tr("%s, line %d: %s", {fileName_, std::to_string(kml.errorLine), kml.xmlError}));
+    } else if (!file.isKml) {
         Ui().ShowMessage(this, Tr("It_is_no valid placemark_file"));
     } else if (file.placemarks.size() < 2) {
         Ui().ShowMessage(this, Tr("Not_any two placemarks were_found in the file"));
@@ -352,13 +361,13 @@ void TfPlacemarkGrid::SaveGrid(const QString& path)
         = calibration_->isEnabled() && calibration_->isChecked() ? CalibrationPlacemarks(grid, r) : std::vector<tGEPlacemark>{};
     const std::string kmlPath = path.toStdString();
     const std::string base = GridBaseName(fileName_);
-    std::string text;
-    for (const std::string& line : GridKmlLines(loadedLines_, base + "_grid.kml", grid, r, eyeRange_, calibration))
-        text += line + "\n";
-    WriteFileAtomically(kmlPath, text);
-    IniFile pattern(GridPatternPath(Settings.files.PlacemarksDirectory, base, kmlPath));
+    WriteFileAtomically(kmlPath, GridKmlText(loadedText_, layout_, base + "_grid.kml", grid, r, eyeRange_, calibration));
+    const std::string patternPath = GridPatternPath(Settings.files.PlacemarksDirectory, base, kmlPath);
+    IniFile pattern(patternPath);
     WriteGridPattern(pattern, grid, r, calibration);
     pattern.Save();
-    ShowTimedMessage(Tr("The file %s saved.", {kmlPath}), 3000, 12, Qt::blue, this);
+    // Both files, so the user knows where the pattern file for the later stitch went.
+    ShowTimedMessage(Tr("The file %s saved.", {kmlPath}) + QLatin1Char('\n') + Tr("The file %s saved.", {patternPath}),
+                     3000, 12, Qt::blue, this);
     accept();
 }

@@ -40,7 +40,8 @@ private:
     void SaveClick();
     void ShowGridValues();
 
-    std::vector<std::string> loadedLines_;
+    std::string loadedText_;
+    tKmlLayout layout_;
     bool loaded_ = false;
     std::string fileName_;
     int32_t eyeRange_ = 0;

@@ -27,6 +27,11 @@ TEST(TfTimerMsg, WidthGrowsWithTheTextBeyond300)
     EXPECT_EQ(message.height(), 41);
     message.Prepare(QString(40, QLatin1Char('x')), 3000, 12, Qt::green, nullptr);
     EXPECT_EQ(message.width(), 480);
+    // Two files named, one a line: as wide as the longer line, and higher than one line.
+    message.Prepare(QString(40, QLatin1Char('x')) + QLatin1Char('\n') + QString(30, QLatin1Char('y')), 3000, 12, Qt::green,
+                    nullptr);
+    EXPECT_EQ(message.width(), 480);
+    EXPECT_GT(message.height(), 41 + message.panel()->fontMetrics().height() - 1);
 }
 
 TEST(TfTimerMsg, CentresOnItsParent)

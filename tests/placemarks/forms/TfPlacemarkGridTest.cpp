@@ -1,4 +1,5 @@
 #include "settings/forms/ApplicationSettings.h"
+#include "app/forms/TfTimerMsg.h"
 #include "i18n/Translator.h"
 #include "placemarks/forms/TfPlacemarkGrid.h"
 #include "platform/IniFile.h"
@@ -99,9 +100,13 @@ TEST_F(PlacemarkGridWindowTest, FilesThatAreNoPlacemarkFilesAreSaidSo)
     const std::string one = folder.File("one.kml");
     std::ofstream(one) << "<kml>\n<Placemark>\n<Point>\n<coordinates>11.0,47.5,0</coordinates>\n</Point>\n</Placemark>\n</kml>\n";
     window.LoadPlacemarks(QString::fromStdString(one));
-    ASSERT_EQ(ui.asked().size(), 2);
+    const std::string broken = folder.File("broken.kml");
+    std::ofstream(broken) << "<kml>\n<Placemark>\n<Point>\n</Placemark>\n</kml>\n";
+    window.LoadPlacemarks(QString::fromStdString(broken));
+    ASSERT_EQ(ui.asked().size(), 3);
     EXPECT_TRUE(ui.asked()[0].contains(QStringLiteral("valid"))) << ui.asked()[0].toStdString();
     EXPECT_TRUE(ui.asked()[1].contains(QStringLiteral("two"))) << ui.asked()[1].toStdString();
+    EXPECT_TRUE(ui.asked()[2].contains(QStringLiteral("broken.kml, line 4: mismatched tag"))) << ui.asked()[2].toStdString();
     EXPECT_FALSE(window.loaded());
 }
 
@@ -112,7 +117,14 @@ TEST_F(PlacemarkGridWindowTest, SaveWritesTheGridFileAndThePattern)
     window.LoadPlacemarks(QString::fromStdString(WriteCorners("alps.corners.kml")));
     const std::string saved = folder.File("alps_grid.kml");
     ui.Push(QString::fromStdString(saved));
+    QString told;
+    AnswerNextModalOf<TfTimerMsg>([&told](TfTimerMsg* message) {
+        told = message->panel()->text();
+        message->accept();
+    });
     Control<QPushButton>(window, "sbSave")->click();
+    EXPECT_EQ(told, QStringLiteral("The file %1 saved.\nThe file %2 saved.")
+                        .arg(QString::fromStdString(saved), QString::fromStdString(folder.File("alps.pgp"))));
     EXPECT_TRUE(ui.lastOpenRequest().forSaving);
     EXPECT_EQ(ui.lastOpenRequest().proposedName, QStringLiteral("alps_grid.kml"));
     EXPECT_FALSE(window.isVisible()) << "closes after the message";
