@@ -335,9 +335,7 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         if (a.pixelFormat)
             format = *a.pixelFormat == 8 ? tPixelFormat::pf8bit : *a.pixelFormat == 16 ? tPixelFormat::pf16bit : tPixelFormat::pf24bit;
         const Clock::time_point composeStart = Clock::now();
-        const Bitmap result = ComposeResult(
-            maps, format, [&options](tSingleMap& map) { return LoadMapPicture(map, options.singleMaps8bit); },
-            options.loadNotUntil);
+        const Bitmap result = ComposeStitchResult(maps, format, options.singleMaps8bit, options.loadNotUntil);
         composeTime = Clock::now() - composeStart;
         const Clock::time_point saveStart = Clock::now();
         const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;

@@ -1,6 +1,7 @@
 #include "matrix/ComposeResult.h"
 
 #include "imaging/BitmapGeometry.h"
+#include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ bool HasSize(const tSingleMap& map)
 
 } // namespace
 
-Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter)
+Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter,
+                     const tMapDecoder& fullColour)
 {
     // The final size first, so the result is allocated once rather than grown map by map.
     int64_t width = 0;
@@ -67,12 +69,30 @@ Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bo
     ForEachInDrawingOrder(list, [&](tSingleMap& map) {
         if (!HasSize(map))
             return;
-        if (!map.bitmap)
-            load(map);
-        if (map.bitmap && !map.bitmap->empty())
-            DrawBitmapAt(map.bitmap.get(), &result, {map.x, map.y});
+        if (fullColour && !map.adjusted) {
+            if (const std::unique_ptr<Bitmap> picture = fullColour(map); picture && !picture->empty())
+                DrawBitmapAt(picture.get(), &result, {map.x, map.y});
+        } else {
+            if (!map.bitmap)
+                load(map);
+            if (map.bitmap && !map.bitmap->empty())
+                DrawBitmapAt(map.bitmap.get(), &result, {map.x, map.y});
+        }
         if (releaseAfter)
             map.bitmap.reset();
     });
     return result;
+}
+
+Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil)
+{
+    const auto load = [singleMaps8bit](tSingleMap& map) { return LoadMapPicture(map, singleMaps8bit); };
+    tMapDecoder fullColour;
+    if (singleMaps8bit && format != tPixelFormat::pf8bit)
+        fullColour = [](const tSingleMap& map) {
+            std::unique_ptr<Bitmap> picture;
+            LoadMapImage(map.fileName, picture, false);
+            return picture;
+        };
+    return ComposeResult(list, format, load, loadNotUntil, fullColour);
 }

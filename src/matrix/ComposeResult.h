@@ -7,9 +7,21 @@
 #include "matrix/SingleMap.h"
 
 #include <functional>
+#include <memory>
 
 // `load` gives a map its image when it has none (the stitch driver loads from the file); maps that
 // still have none are left out. With `releaseAfter` every image is released once it is drawn.
 // The result is allocated once, at its final size; when that fails a KorvathError names the map
 // that makes it so large and the size.
-Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter);
+// With `fullColour` each map that is not `adjusted` is drawn from the picture it gives (decoded anew,
+// dropped once drawn) instead of from its held image; sizes still come from the held images.
+using tMapDecoder = std::function<std::unique_ptr<Bitmap>(const tSingleMap&)>;
+Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter,
+                     const tMapDecoder& fullColour = {});
+
+// The stitch's result as the matrix window and the batch command compose it. Maps held at 8 bit
+// hold palette colours only, so a 16- or 24-bit result drawn from them would be posterised: it is
+// drawn from each map's file decoded again at 24 bit instead, one map at a time. A map adjusted in
+// memory is drawn from its held image, since its adjustment lives only there. An 8-bit result is
+// drawn from the held images.
+Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil);

@@ -28,6 +28,7 @@ void RebuildMapList(tMapList& list, int rowCount, int colCount)
 bool LoadMapPicture(tSingleMap& map, bool singleMaps8bit)
 {
     if (!map.bitmap || map.bitmap->empty()) {
+        map.adjusted = false;
         map.loadWarnings.clear();
         LoadMapImage(map.fileName, map.bitmap, singleMaps8bit, &map.loadWarnings);
     }

@@ -34,6 +34,7 @@ struct tSingleMap {
     bool stitched = false;
     bool markNeighbour = false;
     bool markCurrent = false;
+    bool adjusted = false; // the held image was changed in the adjust window; its file does not hold that
 };
 
 // The maps in row-major order: row r, column c lies at (r - 1) x colCount + (c - 1).
@@ -50,7 +51,7 @@ struct tMapList {
 int16_t mapIndex(const tMapList& list, int row, int col);
 
 // Loads the map's image from its file when it has none (8 bit or 24 bit by the setting) and notes
-// its size. Throws KorvathError naming the file when it cannot be read; true when an image is held.
+// its size; an image loaded here is the file's, so `adjusted` is cleared. Throws KorvathError naming the file when it cannot be read; true when an image is held.
 bool LoadMapPicture(tSingleMap& map, bool singleMaps8bit);
 
 // Frees every record and its picture, then creates rowCount x colCount fresh records row by row.

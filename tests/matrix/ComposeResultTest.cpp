@@ -1,7 +1,13 @@
 #include "matrix/ComposeResult.h"
+#include "imaging/BitmapGeometry.h"
+#include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -90,4 +96,71 @@ TEST(ComposeResult, ATooLargeResultNamesTheMapAndTheSize)
         EXPECT_EQ(error.args()[2], std::to_string(int64_t{INT32_MAX} + 15));
         EXPECT_TRUE(error.key().starts_with("Out_of_resources!"));
     }
+}
+
+namespace {
+
+// A photographic-like picture: smooth gradients with a little texture, far more colours than a
+// palette holds, and different in each map.
+Bitmap Photo(int w, int h, int seed)
+{
+    Bitmap photo(w, h, tPixelFormat::pf24bit);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            photo.setPixelColour(x, y, MakeColour((x * 3 + seed * 40) % 256, (y * 5 + x + seed * 17) % 256,
+                                                  (x * y / 7 + seed * 90 + (x ^ y) % 13) % 256));
+    return photo;
+}
+
+size_t DistinctColours(const Bitmap& b)
+{
+    std::set<Colour> colours;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            colours.insert(b.pixelColour(x, y));
+    return colours.size();
+}
+
+} // namespace
+
+TEST(ComposeResult, AFullColourResultTakesTheFilesColoursFromMapsHeldAt8Bit)
+{
+    TempFolder folder;
+    tMapList list;
+    RebuildMapList(list, 2, 2);
+    Bitmap expected(80, 60, tPixelFormat::pf24bit);
+    for (tSingleMap& map : list.maps) {
+        const int cell = static_cast<int>(&map - list.maps.data());
+        const Bitmap photo = Photo(40, 30, cell);
+        map.fileName = folder.File("m" + std::to_string(cell) + ".png");
+        SaveMapImage(map.fileName, photo, 2, 2, 90);
+        ASSERT_TRUE(LoadMapPicture(map, true));
+        ASSERT_EQ(map.bitmap->format(), tPixelFormat::pf8bit) << "held at 8 bit for the search";
+        map.x = (map.col - 1) * 40;
+        map.y = (map.row - 1) * 30;
+        DrawBitmapAt(&photo, &expected, {map.x, map.y});
+    }
+
+    const Bitmap full = ComposeStitchResult(list, tPixelFormat::pf24bit, true, false);
+    EXPECT_GT(DistinctColours(expected), 1000u);
+    EXPECT_EQ(DistinctColours(full), DistinctColours(expected));
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            differing += full.pixelColour(x, y) != expected.pixelColour(x, y);
+    EXPECT_EQ(differing, 0);
+    for (const tSingleMap& map : list.maps)
+        EXPECT_EQ(map.bitmap->format(), tPixelFormat::pf8bit) << "the held maps stay as they were";
+
+    const Bitmap sixteen = ComposeStitchResult(list, tPixelFormat::pf16bit, true, false);
+    EXPECT_GT(DistinctColours(sixteen), 1000u) << "16 bit holds 5-6-5 of the files' colours";
+    const Bitmap eight = ComposeStitchResult(list, tPixelFormat::pf8bit, true, false);
+    EXPECT_LE(DistinctColours(eight), 256u);
+
+    // A map turned or cut in the adjust window exists only in memory: its held image is drawn.
+    list.maps[0].bitmap->fill(kRed);
+    list.maps[0].adjusted = true;
+    const Bitmap adjusted = ComposeStitchResult(list, tPixelFormat::pf24bit, true, true);
+    EXPECT_EQ(adjusted.pixelColour(5, 5), kRed);
+    EXPECT_EQ(adjusted.pixelColour(45, 5), expected.pixelColour(45, 5));
 }

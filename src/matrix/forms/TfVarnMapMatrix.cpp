@@ -606,6 +606,7 @@ void TfVarnMapMatrix::AdjustCurrentMap()
     request.secondReference = second.get();
     if (std::optional<Bitmap> adjusted = AdjustMap(this, request)) {
         map.bitmap = std::make_unique<Bitmap>(std::move(*adjusted));
+        map.adjusted = true;
         map.width = map.bitmap->width();
         map.height = map.bitmap->height();
         mapsLoaded_ = true;
@@ -688,9 +689,7 @@ void TfVarnMapMatrix::ShowResult()
     ShowTimedMessage(Tr("Loading map"), 3000, 12, QColor(0, 128, 0), this);
     {
         const HourglassCursor hourglass;
-        resultMap_ = ComposeResult(
-            mapList_, resultPixelFormat, [](tSingleMap& map) { return LoadMapPicture(map, Settings.stitch.singleMaps8bit); },
-            Settings.stitch.LoadNotUntil);
+        resultMap_ = ComposeStitchResult(mapList_, resultPixelFormat, Settings.stitch.singleMaps8bit, Settings.stitch.LoadNotUntil);
     }
     // The viewer takes the result over while it shows it; it is composed anew for the next showing.
     ShowMapViewer(this, std::move(resultMap_), resultCalibration_, grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);

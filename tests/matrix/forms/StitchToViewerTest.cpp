@@ -45,8 +45,16 @@ Colour CellPixel(int cell, int x, int y)
     return MakeColour(51 * ((x + cell) % 6), 51 * ((y + 2 * cell) % 6), 51 * ((x / 5 + y / 3 + cell) % 6));
 }
 
+// Colours off the halftone cube, thousands of them, as in a photograph or a shaded map.
+Colour PhotoPixel(int cell, int x, int y)
+{
+    return MakeColour((x * 4 + cell * 50) % 256, (y * 6 + x + cell * 20) % 256, (x * y / 5 + cell * 70 + (x ^ y) % 11) % 256);
+}
+
+using tCellPixel = Colour (*)(int, int, int);
+
 // The result as the rules of composing say it must be: white, with every map drawn at its place.
-Bitmap ExpectedResult()
+Bitmap ExpectedResult(tCellPixel CellPixel = ::CellPixel)
 {
     Bitmap result(kResultWidth, kResultHeight, tPixelFormat::pf24bit);
     result.fill(MakeColour(255, 255, 255));
@@ -87,11 +95,16 @@ protected:
         std::filesystem::create_directory(maps);
         std::filesystem::create_directory(saved);
         Settings.files.stitchedMapsDirectory = saved.string();
+        WriteMaps(CellPixel);
+    }
+
+    void WriteMaps(tCellPixel pixel)
+    {
         for (int cell = 0; cell < 4; ++cell) {
             Bitmap map(kCells[cell].width, kCells[cell].height, tPixelFormat::pf24bit);
             for (int y = 0; y < map.height(); ++y)
                 for (int x = 0; x < map.width(); ++x)
-                    map.setPixelColour(x, y, CellPixel(cell, x, y));
+                    map.setPixelColour(x, y, pixel(cell, x, y));
             SaveMapImage((maps / kCells[cell].file).string(), map, 2, 2, 90);
         }
     }
@@ -184,5 +197,28 @@ TEST_F(StitchToViewerTest, ExactContactResultIsShownAndSavedPixelForPixel)
     ASSERT_TRUE(file);
     EXPECT_EQ(DifferentPixels(*file, expected), 0);
 
+    window.close();
+}
+
+TEST_F(StitchToViewerTest, MapsHeldAt8BitGiveAFullColourResult)
+{
+    ASSERT_TRUE(Settings.stitch.singleMaps8bit) << "the default";
+    WriteMaps(PhotoPixel);
+    TfVarnMapMatrix window;
+    window.show();
+    LoadAllMaps(window);
+    const Bitmap expected = ExpectedResult(PhotoPixel);
+    int differing = -2;
+    AnswerNextModalOf<TfSelection>([&](TfSelection* algorithm) {
+        AnswerNextModalOf<TfTimerMsg>([](TfTimerMsg* message) { QTest::keyClick(message, Qt::Key_Space); });
+        AnswerNextModalOf<TfMapViewer>([&](TfMapViewer* viewer) {
+            differing = DifferentPixels(viewer->gmMap()->MapImage(), expected);
+            ui.Push(true);
+            viewer->findChild<QPushButton*>("bClose")->click();
+        }, 10000);
+        QTest::keyClick(algorithm->focusWidget(), Qt::Key_6);
+    });
+    window.Execute();
+    EXPECT_EQ(differing, 0) << "every pixel in the files' own colours, none posterised to the palette";
     window.close();
 }
