@@ -30,13 +30,20 @@ void AdjustModel::Turn(double degrees)
     map_ = RotatedCopy(map_, kAqua, -degrees);
     totalRotation_ += degrees;
     changed_ = true;
+    edits_.turned = true;
 }
 
 void AdjustModel::Cut(tPoint a, tPoint b)
 {
     auto cut = std::make_unique<Bitmap>(map_);
-    if (!CutBitmap(cut, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}))
+    const tPoint from{std::min(a.x, b.x), std::min(a.y, b.y)}, to{std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (!CutBitmap(cut, from, to))
         return;
+    // A cut of a cut: its corners lie in the map as cut before.
+    const tPoint origin = edits_.cut ? edits_.cutFrom : tPoint{};
+    edits_.cutFrom = {origin.x + from.x, origin.y + from.y};
+    edits_.cutTo = {origin.x + to.x, origin.y + to.y};
+    edits_.cut = true;
     map_ = std::move(*cut);
     resized_ = true;
     changed_ = true;
@@ -46,6 +53,7 @@ void AdjustModel::UndoAll()
 {
     map_ = start_;
     totalRotation_ = 0;
+    edits_ = {};
     resized_ = false;
     changed_ = false;
 }

@@ -8,6 +8,15 @@
 
 #include <string>
 
+// What was done to the map since it came, as far as its calibration cares: the map was turned, or
+// cut to the rectangle from cutFrom to cutTo (both corner pixels included, in pixels of the map as it
+// came; several cuts make one).
+struct tAdjustEdits {
+    bool turned = false;
+    bool cut = false;
+    tPoint cutFrom, cutTo;
+};
+
 class AdjustModel {
 public:
     explicit AdjustModel(Bitmap map);
@@ -17,6 +26,7 @@ public:
     bool changed() const { return changed_; }
     bool resized() const { return resized_; }
     double totalRotation() const { return totalRotation_; } // degrees, clockwise positive
+    const tAdjustEdits& edits() const { return edits_; }
 
     // Turns the map clockwise on screen by `degrees`, aqua where no pixel of it lands.
     void Turn(double degrees);
@@ -30,6 +40,7 @@ private:
     bool changed_ = false;
     bool resized_ = false;
     double totalRotation_ = 0;
+    tAdjustEdits edits_;
 };
 
 // The map's near half beside (left layout) or below (upper layout) a neighbour's part R, 3 pixels

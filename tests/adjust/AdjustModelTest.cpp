@@ -1,4 +1,5 @@
 #include "adjust/AdjustModel.h"
+#include "viewer/CalibrationCut.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,41 @@ TEST(AdjustModel, LinesGiveTheTurn)
     const tAdjustComposite upper = AdjustCompositeOf(reference, map, false);
     EXPECT_EQ(upper.mapRect, (tRect{0, 83, 120, 128}));
     EXPECT_EQ(upper.picture.height(), 128);
+}
+
+// Two cuts make one, in pixels of the map as it came; a calibration moved by it reads the same
+// coordinates as one moved cut by cut.
+TEST(AdjustModel, CutsComposeForTheCalibration)
+{
+    AdjustModel model(Bitmap(1000, 800, tPixelFormat::pf8bit));
+    model.Cut({599, 479}, {100, 80});
+    model.Cut({10, 20}, {209, 319});
+    const tAdjustEdits& edits = model.edits();
+    ASSERT_TRUE(edits.cut);
+    EXPECT_FALSE(edits.turned);
+    EXPECT_EQ(edits.cutFrom, (tPoint{110, 100}));
+    EXPECT_EQ(edits.cutTo, (tPoint{309, 399}));
+    EXPECT_EQ(model.map().width(), 200);
+
+    tCalibPointSet once, twice;
+    once.points[1] = {50, 10, 0, 0, kCalibGiven};
+    once.points[2] = {50.1, 11, 1000, 0, kCalibGiven};
+    once.points[3] = {49, 10.2, 0, 800, kCalibGiven};
+    once.points[4] = {49.3, 11.1, 1000, 800, kCalibGiven};
+    twice = once;
+    ASSERT_TRUE(RecomputeForCut(once, edits.cutFrom, edits.cutTo));
+    ASSERT_TRUE(RecomputeForCut(twice, {100, 80}, {599, 479}));
+    ASSERT_TRUE(RecomputeForCut(twice, {10, 20}, {209, 319}));
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_NEAR(once.points[k].latitude, twice.points[k].latitude, 1e-12) << k;
+        EXPECT_NEAR(once.points[k].longitude, twice.points[k].longitude, 1e-12) << k;
+        EXPECT_EQ(once.points[k].pixelX, twice.points[k].pixelX) << k;
+        EXPECT_EQ(once.points[k].pixelY, twice.points[k].pixelY) << k;
+    }
+
+    model.Turn(3);
+    EXPECT_TRUE(model.edits().turned);
+    model.UndoAll();
+    EXPECT_FALSE(model.edits().cut);
+    EXPECT_FALSE(model.edits().turned);
 }

@@ -731,5 +731,7 @@ std::optional<Bitmap> AdjustMap(QWidget* caller, const tAdjustRequest& request)
     TfAdjust window(caller, request);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
+    if (request.edits)
+        *request.edits = window.model().edits();
     return window.model().map();
 }

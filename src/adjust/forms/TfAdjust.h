@@ -35,6 +35,8 @@ struct tAdjustRequest {
     const Bitmap* reference = nullptr;
     tPoint referenceDirection{-1, 0};
     const Bitmap* secondReference = nullptr;
+    // Filled when the window is accepted.
+    tAdjustEdits* edits = nullptr;
 };
 
 class TfAdjust : public QDialog {

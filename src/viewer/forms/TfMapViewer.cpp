@@ -9,6 +9,7 @@
 #include "platform/KorvathError.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/UiService.h"
+#include "viewer/CalibrationCut.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/forms/MapViewArea.h"
 #include "viewer/forms/TfGeoMap.h"
@@ -294,12 +295,36 @@ void TfMapViewer::SaveClick()
 void TfMapViewer::AdjustMapClick()
 {
     tAdjustRequest request;
+    tAdjustEdits edits;
     const Bitmap& shown = gmMap_->MapImage();
     request.map = &shown;
     request.mapName = Tr("stitched_map").toStdString();
-    if (std::optional<Bitmap> adjusted = AdjustMap(this, request))
+    request.edits = &edits;
+    if (std::optional<Bitmap> adjusted = AdjustMap(this, request)) {
         gmMap_->SetMapImage(std::move(*adjusted));
+        if (calibration_.available && (edits.cut || edits.turned))
+            KeepCalibrationThroughEdits(edits);
+    }
     Activated();
+}
+
+// A cut moves the calibration points into the cut map with the coordinates of their new places; a
+// turned map's pixels no longer lie where any point says, so its calibration is dropped (as is one
+// whose corners cannot describe the map).
+void TfMapViewer::KeepCalibrationThroughEdits(const tAdjustEdits& edits)
+{
+    if (edits.turned || !RecomputeForCut(calibration_, edits.cutFrom, edits.cutTo))
+        calibration_.available = false;
+    gmMap_->ClearCalibPoints();
+    if (!calibration_.available)
+        return;
+    // A capture gave the view every point it measured; corners placed by hand are the view's only points.
+    const int last = activeTask == kTaskGoogleEarth ? kCalibPointCount : 4;
+    for (int k = 1; k <= last; ++k) {
+        const tCalibPoint& p = calibration_.points[static_cast<std::size_t>(k)];
+        if (p.status != kCalibNotSet)
+            gmMap_->AddCalibPoint(p.pixelX, p.pixelY, p.latitude, p.longitude);
+    }
 }
 
 // The corners are placed in the calibration window: those the map already has, or the grid

@@ -59,6 +59,7 @@ private:
     void FitIfFitting();
     void SaveClick();
     void AdjustMapClick();
+    void KeepCalibrationThroughEdits(const struct tAdjustEdits& edits);
     void CalibrateClick();
 
     MapViewArea* area_ = nullptr; // the view, its bars and the status bar's panels
