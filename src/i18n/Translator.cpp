@@ -60,10 +60,19 @@ ScanStep Scan(std::string_view text, size_t& p)
             step.run += text[p];
         ++p;
     }
-    const size_t start = p;
-    while (p < text.size() && !IsWordSeparator(text[p]))
-        ++p;
-    step.word.assign(text.substr(start, p - start));
+    while (p < text.size()) {
+        if (!IsWordSeparator(text[p])) {
+            step.word += text[p++];
+            continue;
+        }
+        // An accelerator mark inside a word ("E&xit") is dropped and the word found whole; split
+        // there, neither half would be in the dictionary.
+        if (text[p] == '&' && !step.word.empty() && p + 1 < text.size() && !IsWordSeparator(text[p + 1])) {
+            ++p;
+            continue;
+        }
+        break;
+    }
     return step;
 }
 

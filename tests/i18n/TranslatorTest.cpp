@@ -19,7 +19,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
     // Filling twice must start afresh rather than append.
     FillDictionary();
     const auto& dictionary = Dictionary();
-    ASSERT_EQ(dictionary.size(), 510u);
+    ASSERT_EQ(dictionary.size(), 524u);
 
     struct Expected {
         size_t index;
@@ -108,6 +108,10 @@ TEST_F(TranslatorTest, TranslatesPhrases)
         {"&0 Break [Esc]", kEnglish, "&0 Break [Esc]"},
         {"&0 Break [Esc]", kGerman, "0 Abbrechen [Esc]"},
         {"Set 1. point at source_map", kGerman, " 1. Punkt auf Quellkarte setzen"},
+        // Inside a word the mark is dropped too, so the word is found whole.
+        {"E&xit", kEnglish, "E&xit"},
+        {"E&xit", kGerman, "Beenden"},
+        {"rows& columns &rows", kGerman, "Reihen Spalten Reihen"},
         // Two postponed words: the later one replaces the earlier, which is lost.
         {"load map_matrix save", kGerman, " Kartenmatrix  speichern"},
         // Exact case wins; without an exact match the first entry regardless of case wins.

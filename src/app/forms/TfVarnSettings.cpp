@@ -456,7 +456,7 @@ QWidget* TfVarnSettings::BuildPlusPage()
     critical->addWidget(Caption(QStringLiteral("millions"), page));
     left->addLayout(critical);
 
-    capturePixels_ = Radios(QStringLiteral("Pixel format (bit)"), "rgPixelIx", {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24")}, 3);
+    capturePixels_ = Radios(QStringLiteral("Pixel_format (bit)"), "rgPixelIx", {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24")}, 3);
     BindItems(capturePixels_, &p.pixelIx, 0);
     connect(capturePixels_, &RadioGroup::ItemClicked, this, &TfVarnSettings::ApplyPixelFormatRule);
     left->addWidget(capturePixels_);

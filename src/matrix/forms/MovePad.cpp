@@ -1,5 +1,6 @@
 #include "matrix/forms/MovePad.h"
 
+#include "i18n/forms/FormText.h"
 #include "platform/forms/ControlTags.h"
 
 #include <QGridLayout>
@@ -119,7 +120,8 @@ QWidget* MakeMovePad(const char* prefix, bool targetArea, Colour colour, bool sw
         button->setFocusPolicy(Qt::NoFocus);
         const int code = MoveStepCode(entry.key, targetArea);
         const QKeySequence key(targetArea ? (Qt::SHIFT | QtKeyOf(entry.key)) : QKeyCombination(QtKeyOf(entry.key)));
-        button->setToolTip(key.toString(QKeySequence::NativeText));
+        // The key's name in the program's language ("Shift+PgUp", "Umschalt+Bild hoch").
+        button->setToolTip(Tr(key.toString(QKeySequence::PortableText).toStdString().c_str()));
         SetTag(button, -1);
         QObject::connect(button, &QToolButton::clicked, pad, [onStep, code] { onStep(code); });
         grid->addWidget(button, entry.row, entry.column);

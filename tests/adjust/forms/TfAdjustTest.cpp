@@ -4,6 +4,7 @@
 #include "imaging/forms/PictureControl.h"
 #include "platform/forms/ScriptedUiService.h"
 
+#include "FormTest.h"
 #include "ModalDriver.h"
 
 #include <QMouseEvent>
@@ -15,18 +16,8 @@
 
 namespace {
 
-class AdjustWindowTest : public ::testing::Test {
+class AdjustWindowTest : public FormTest {
 protected:
-    void SetUp() override
-    {
-        Settings = tSettings{};
-        FillDictionary();
-    }
-    void TearDown() override
-    {
-        CloseModalWindows();
-        Settings = tSettings{};
-    }
 
     static Bitmap Map(int w, int h)
     {

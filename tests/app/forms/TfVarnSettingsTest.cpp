@@ -8,6 +8,7 @@
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/ScriptedUiService.h"
 
+#include "FormTest.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
 
@@ -24,18 +25,8 @@
 
 namespace {
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public FormTest {
 protected:
-    void SetUp() override
-    {
-        Settings = tSettings{};
-        FillDictionary();
-    }
-    void TearDown() override
-    {
-        CloseModalWindows();
-        Settings = tSettings{};
-    }
 
     template <class T>
     static T* Control(const TfVarnSettings& dialog, const char* name)
