@@ -6,6 +6,8 @@
 #include "app/forms/TfAbout.h"
 #include "app/forms/TfSelection.h"
 #include "app/forms/TfVarnSettings.h"
+#include "earth/forms/StandInGlobe.h"
+#include "earth/forms/TfGlobe.h"
 #include "i18n/Translator.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
@@ -208,7 +210,8 @@ void TfVarnNavigation::PlacemarkGrid()
 
 void TfVarnNavigation::GoogleEarth()
 {
-    RunWindowCommand(kTaskGoogleEarth, [] {});
+    // The globe window opens beside the main window; the capture that works on it comes next.
+    RunWindowCommand(kTaskGoogleEarth, [this] { ShowGlobeWindow(settingsPath_); });
 }
 
 void TfVarnNavigation::Placemarks()
@@ -313,6 +316,8 @@ void TfVarnNavigation::closeEvent(QCloseEvent* event)
     } catch (const std::exception& error) {
         ReportError(error, this);
     }
+    // The globe window goes with the program (it keeps its own section of the settings file).
+    delete GlobeWindow();
     shortcuts_->Disarm();
     ReleaseDictionary();
     event->accept();

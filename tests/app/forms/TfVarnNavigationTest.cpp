@@ -4,6 +4,8 @@
 #include "i18n/Translator.h"
 #include "placemarks/forms/TfPlacemarkGrid.h"
 #include "platform/IniFile.h"
+#include "earth/forms/StandInGlobe.h"
+#include "earth/forms/TfGlobe.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "platform/forms/ShortcutFilter.h"
 
@@ -115,6 +117,8 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
         EXPECT_TRUE(WaitUntil([&] { return activeTask == c.task; })) << "key " << c.key;
         EXPECT_TRUE(window.shortcuts()->IsArmed()) << "re-armed after the command";
     }
+    ASSERT_NE(GlobeWindow(), nullptr); // F5 opened the globe beside the main window
+    EXPECT_TRUE(GlobeWindow()->isVisible());
 
     // "Placemarks" opens the placemark grid generator.
     activeTask = 0;
@@ -132,6 +136,7 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
     QTest::keyClick(&window, Qt::Key_F3);
     EXPECT_FALSE(WaitUntil([] { return activeTask != 0; }, 200));
     window.close();
+    EXPECT_EQ(GlobeWindow(), nullptr) << "the globe closes with the main window";
 }
 
 TEST_F(MainWindowTest, ClosingSavesThePlacementAndEscapeCloses)
