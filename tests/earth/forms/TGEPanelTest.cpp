@@ -15,9 +15,9 @@
 namespace {
 
 // A globe that answers as the test says: its windows are real widgets, so the panel can embed them.
-class ScriptedGlobe final : public GlobeApplication {
+class PanelTestGlobe final : public GlobeApplication {
 public:
-    ScriptedGlobe()
+    PanelTestGlobe()
     {
         main = std::make_unique<QWidget>();
         main->setWindowTitle(QStringLiteral("Scripted globe"));
@@ -73,7 +73,7 @@ public:
             throw KorvathError("no globe");
         return globe;
     }
-    std::shared_ptr<ScriptedGlobe> globe = std::make_shared<ScriptedGlobe>();
+    std::shared_ptr<PanelTestGlobe> globe = std::make_shared<PanelTestGlobe>();
     bool failing = false;
     int connects = 0;
 };
@@ -150,7 +150,7 @@ TEST(TGEPanel, IncompatibleVersionFailsAtOnce)
 TEST(TGEPanel, LinksWaitsEmbedsAndStaysReady)
 {
     PanelFixture f;
-    ScriptedGlobe& globe = *f.connector->globe;
+    PanelTestGlobe& globe = *f.connector->globe;
     globe.appTypeFails = true; // ignored: the edition stays 0
     globe.initialized = 0;
     f.panel->StartLink();
