@@ -121,7 +121,10 @@ TEST(GlobeEngine, NewSourceOrSizeStreamsAgain)
         EXPECT_EQ(f.width(), 100);
         EXPECT_EQ(f.height(), 80);
     });
-    engine.SetSource(std::make_shared<ProceduralSource>());
-    EXPECT_EQ(engine.StreamingPercent(), 0);
+    auto procedural = std::make_shared<ProceduralSource>();
+    engine.SetSource(procedural);
     ASSERT_TRUE(WaitBlockingForStream(engine));
+    Bitmap frame;
+    engine.ReadFrame([&](const Bitmap& f) { frame = f; });
+    EXPECT_TRUE(SamePixels(frame, RenderWhole(*procedural, engine.Geometry())));
 }
