@@ -532,4 +532,6 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Up", "hoch"},
     {"Down", "runter"},
     {"Shift", "Umschalt"},
+    {"Loading_map_files", "Kartendateien werden geladen"},
+    {"Composing_the_result_map", "Die Ergebniskarte wird zusammengesetzt"},
 };

@@ -1,4 +1,5 @@
 #include "matrix/ComposeResult.h"
+#include "platform/WorkCancelled.h"
 
 #include "imaging/BitmapGeometry.h"
 #include "imaging/ImageFiles.h"
@@ -26,12 +27,13 @@ bool HasSize(const tSingleMap& map)
 } // namespace
 
 Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter,
-                     const tMapDecoder& fullColour)
+                     const tMapDecoder& fullColour, const tComposeProgress& progress)
 {
     // The final size first, so the result is allocated once rather than grown map by map.
     int64_t width = 0;
     int64_t height = 0;
     const tSingleMap* largest = nullptr;
+    int toDraw = 0;
     ForEachInDrawingOrder(list, [&](tSingleMap& map) {
         const bool loadedHere = !HasSize(map) && !map.bitmap && load(map);
         if (map.bitmap && !map.bitmap->empty()) {
@@ -40,6 +42,7 @@ Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bo
         }
         if (!HasSize(map))
             return;
+        ++toDraw;
         const int64_t right = int64_t{map.x} + map.width;
         const int64_t bottom = int64_t{map.y} + map.height;
         if (right > width || bottom > height)
@@ -66,6 +69,7 @@ Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bo
         result.fill(0xFFFFFF);
     }
 
+    int drawn = 0;
     ForEachInDrawingOrder(list, [&](tSingleMap& map) {
         if (!HasSize(map))
             return;
@@ -80,11 +84,14 @@ Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bo
         }
         if (releaseAfter)
             map.bitmap.reset();
+        if (progress && !progress(++drawn, toDraw))
+            throw tWorkCancelled();
     });
     return result;
 }
 
-Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil)
+Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil,
+                           const tComposeProgress& progress)
 {
     const auto load = [singleMaps8bit](tSingleMap& map) { return LoadMapPicture(map, singleMaps8bit); };
     tMapDecoder fullColour;
@@ -94,5 +101,5 @@ Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8
             LoadMapImage(map.fileName, picture, false);
             return picture;
         };
-    return ComposeResult(list, format, load, loadNotUntil, fullColour);
+    return ComposeResult(list, format, load, loadNotUntil, fullColour, progress);
 }

@@ -15,13 +15,17 @@
 // that makes it so large and the size.
 // With `fullColour` each map that is not `adjusted` is drawn from the picture it gives (decoded anew,
 // dropped once drawn) instead of from its held image; sizes still come from the held images.
+// `progress` hears of every map drawn (drawn, of maps to draw); when it answers false the work stops
+// with tWorkCancelled and the half-drawn result is dropped.
 using tMapDecoder = std::function<std::unique_ptr<Bitmap>(const tSingleMap&)>;
+using tComposeProgress = std::function<bool(int drawn, int total)>;
 Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter,
-                     const tMapDecoder& fullColour = {});
+                     const tMapDecoder& fullColour = {}, const tComposeProgress& progress = {});
 
 // The stitch's result as the matrix window and the batch command compose it. Maps held at 8 bit
 // hold palette colours only, so a 16- or 24-bit result drawn from them would be posterised: it is
 // drawn from each map's file decoded again at 24 bit instead, one map at a time. A map adjusted in
 // memory is drawn from its held image, since its adjustment lives only there. An 8-bit result is
 // drawn from the held images.
-Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil);
+Bitmap ComposeStitchResult(tMapList& list, tPixelFormat format, bool singleMaps8bit, bool loadNotUntil,
+                           const tComposeProgress& progress = {});

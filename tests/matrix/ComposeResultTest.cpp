@@ -2,6 +2,7 @@
 #include "imaging/BitmapGeometry.h"
 #include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
+#include "platform/WorkCancelled.h"
 
 #include "TempFolder.h"
 
@@ -163,4 +164,24 @@ TEST(ComposeResult, AFullColourResultTakesTheFilesColoursFromMapsHeldAt8Bit)
     const Bitmap adjusted = ComposeStitchResult(list, tPixelFormat::pf24bit, true, true);
     EXPECT_EQ(adjusted.pixelColour(5, 5), kRed);
     EXPECT_EQ(adjusted.pixelColour(45, 5), expected.pixelColour(45, 5));
+}
+
+TEST(ComposeResult, ProgressHearsEveryMapAndCanStopTheWork)
+{
+    tMapList list = Matrix(50, 40, {{0, 0}, {50, 0}, {0, 40}, {50, 40}}, {kRed, kGreen, kBlue, kGrey});
+    std::vector<std::pair<int, int>> heard;
+    const Bitmap result = ComposeResult(list, tPixelFormat::pf24bit, kNoLoad, false, {}, [&](int drawn, int total) {
+        heard.emplace_back(drawn, total);
+        return true;
+    });
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(result.pixelColour(99, 79), kGrey);
+
+    int calls = 0;
+    EXPECT_THROW(ComposeResult(list, tPixelFormat::pf24bit, kNoLoad, false, {}, [&](int drawn, int) {
+                     ++calls;
+                     return drawn < 2;
+                 }),
+                 tWorkCancelled);
+    EXPECT_EQ(calls, 2) << "no map is drawn after the answer to stop";
 }

@@ -27,6 +27,8 @@
 #include "platform/KorvathError.h"
 #include "platform/forms/NumberField.h"
 #include "platform/forms/UiService.h"
+#include "platform/forms/WorkProgress.h"
+#include "platform/WorkCancelled.h"
 #include "viewer/forms/TfMapViewer.h"
 
 #include <QAction>
@@ -461,7 +463,13 @@ void TfVarnMapMatrix::LoadAllMaps()
         try {
             const BusyFlag busy(busy_);
             const HourglassCursor hourglass;
+            // Cancel stops after the map being loaded: the maps loaded so far stay, the rest of the
+            // cells stay empty, and the stitch waits until they are filled.
+            WorkProgress progress(this, Tr("Loading_map_files"), static_cast<int>(collection.assignments.size()));
+            int loaded = 0;
             for (const tMapFileAssignment& cell : collection.assignments) {
+                if (!progress.Step(loaded++))
+                    break;
                 tSingleMap& map = mapList_.maps[static_cast<size_t>(mapIndex(mapList_, cell.row, cell.col))];
                 map.name = cell.name;
                 map.fileName = cell.fileName;
@@ -687,9 +695,14 @@ void TfVarnMapMatrix::Execute()
 void TfVarnMapMatrix::ShowResult()
 {
     ShowTimedMessage(Tr("Loading map"), 3000, 12, QColor(0, 128, 0), this);
-    {
+    try {
         const HourglassCursor hourglass;
-        resultMap_ = ComposeStitchResult(mapList_, resultPixelFormat, Settings.stitch.singleMaps8bit, Settings.stitch.LoadNotUntil);
+        // Cancel drops the half-drawn result; the matrix and its joins stay as they are.
+        WorkProgress progress(this, Tr("Composing the result_map"), static_cast<int>(mapList_.maps.size()));
+        resultMap_ = ComposeStitchResult(mapList_, resultPixelFormat, Settings.stitch.singleMaps8bit, Settings.stitch.LoadNotUntil,
+                                         [&progress](int drawn, int) { return progress.Step(drawn); });
+    } catch (const tWorkCancelled&) {
+        return;
     }
     // The viewer takes the result over while it shows it; it is composed anew for the next showing.
     ShowMapViewer(this, std::move(resultMap_), resultCalibration_, grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);
