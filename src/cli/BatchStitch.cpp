@@ -65,8 +65,8 @@ public:
     }
 
     tStitchOptions CurrentOptions() const override { return options_; }
-    uint8_t ChooseAlgorithm(int32_t) override { return 1; }
-    int ContinueOrRestart(int) override { return 2; }
+    tJoinAlgorithm ChooseAlgorithm(int32_t) override { return tJoinAlgorithm::SelfSearch; }
+    tPartialStitchAnswer ContinueOrRestart(int) override { return tPartialStitchAnswer::Restart; }
     bool ContinueWithNextStitch() override { return true; }
     void MatrixChanged() override {}
     void HideSingleMaps() override {}

@@ -40,7 +40,7 @@ struct tJoinSetup {
     int32_t bandWidth = 0; // W and H; the band editor changes them
     int32_t bandHeight = 0;
     tPoint startWindow; // target-half coordinates
-    uint8_t algorithm = 0; // joining algorithm of the run, 1..6
+    tJoinAlgorithm algorithm = tJoinAlgorithm::None; // of the run
     int16_t rows = 0;      // matrix size, for the matrix overview of the self-search
     int16_t columns = 0;
     bool joinPointsNow = false;

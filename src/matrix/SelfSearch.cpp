@@ -9,6 +9,21 @@
 
 namespace {
 
+// The answers to the offer of the best window.
+enum class tOfferAnswer : uint8_t { Break, AcceptBest, Preview, ContinueSearch };
+
+// The offer lists "accept" first, then the preview entry and the continue entry as far as offered:
+// without a preview entry, "Continue stitch" is the second entry.
+tOfferAnswer OfferAnswerOfEntry(int entry, bool withPreview, bool withContinue)
+{
+    switch (entry) {
+    case 1: return tOfferAnswer::AcceptBest;
+    case 2: return !withPreview && withContinue ? tOfferAnswer::ContinueSearch : tOfferAnswer::Preview;
+    case 3: return tOfferAnswer::ContinueSearch;
+    default: return tOfferAnswer::Break;
+    }
+}
+
 // Beyond this many window positions the area's hits are not kept (about 16 MB); the ambiguity check
 // then compares every window afresh.
 constexpr int64_t kMostKeptHits = 4 << 20;
@@ -173,7 +188,7 @@ void SelfSearch::RunSearch(bool oneStep)
     if (exhausted_) {
         done_ = OfferThreshold(settings_.minCorrelation) <= bestCorrelation_;
         if (done_) {
-            if (settings_.continueSearch == 0)
+            if (settings_.continueSearch == tContinueSearch::SearchOn)
                 OfferResult(settings_.confirmStitch, true, true);
             else
                 ReachedMinimum();
@@ -191,7 +206,7 @@ void SelfSearch::ConsiderWindow(tPoint window)
     bestHits_ = hits_;
     bestCorrelation_ = currentCorrelation_;
     host_.BestChanged(*this);
-    done_ = bestCorrelation_ >= settings_.minCorrelation && settings_.continueSearch > 0;
+    done_ = bestCorrelation_ >= settings_.minCorrelation && settings_.continueSearch != tContinueSearch::SearchOn;
     if (!done_)
         return;
     ProximitySearch();
@@ -239,40 +254,37 @@ bool SelfSearch::ProximitySearch()
 
 void SelfSearch::ReachedMinimum()
 {
-    if (settings_.continueSearch == 1) {
+    if (settings_.continueSearch == tContinueSearch::AskWithPreview) {
         if (host_.ShowPreview(*this))
             OfferResult(false, false, false);
         return; // otherwise the search finishes its side and pauses
     }
-    if (settings_.continueSearch == 2)
+    if (settings_.continueSearch == tContinueSearch::AcceptAtMinimum)
         OfferResult(settings_.confirmStitch, true, true);
 }
 
 void SelfSearch::OfferResult(bool ask, bool withPreview, bool withContinue)
 {
     Pause();
-    int answer = 1;
+    tOfferAnswer answer = tOfferAnswer::AcceptBest;
     if (ask) {
         std::vector<std::string> entries{"Best_result of %d%%"};
         if (withPreview)
             entries.emplace_back("Preview best_result");
         if (withContinue)
             entries.emplace_back("Continue stitch");
-        answer = host_.AskOffer(entries, bestCorrelation_);
-        // Without a preview entry, "Continue stitch" is the second answer.
-        if (!withPreview && withContinue && answer == 2)
-            answer = 3;
+        answer = OfferAnswerOfEntry(host_.AskOffer(entries, bestCorrelation_), withPreview, withContinue);
     }
-    if (answer == 1) {
+    if (answer == tOfferAnswer::AcceptBest) {
         if (!HoldForAmbiguity())
             Accept(bestWindow_, bestCorrelation_);
         return;
     }
     done_ = false;
-    if (answer == 2) {
+    if (answer == tOfferAnswer::Preview) {
         if (host_.ShowPreview(*this))
             OfferResult(false, false, false);
-    } else if (answer == 3) {
+    } else if (answer == tOfferAnswer::ContinueSearch) {
         Resume();
     }
 }

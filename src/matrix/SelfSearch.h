@@ -7,6 +7,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/PointRect.h"
 #include "matrix/Correlation.h"
+#include "matrix/StitchCodes.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +29,7 @@ struct tSearchSettings {
     uint8_t tolerance = 1;
     bool nearColours = false;    // the noise-tolerant comparison (see tPixelTest)
     bool checkAmbiguity = false; // map-matrix joins: no join is accepted while another window matches as well
-    uint8_t continueSearch = 0;  // 0 search on, 1 ask (preview), 2 accept once the minimum is reached
+    tContinueSearch continueSearch = tContinueSearch::SearchOn;
     bool confirmStitch = false;
     int proximity = 5;
     bool placemarkGrid = false;  // stitching images of a placemark grid

@@ -51,10 +51,10 @@ bool StitchDriver::StartStitch()
         RunStitch(true);
         state_.firstRowJoined = state_.firstColJoined = false;
     } else if (!Finished()) {
-        const int answer = host_.ContinueOrRestart(state_.stitchedCount);
-        if (answer == 1) {
+        const tPartialStitchAnswer answer = host_.ContinueOrRestart(state_.stitchedCount);
+        if (answer == tPartialStitchAnswer::Continue) {
             RunStitch(false);
-        } else if (answer == 2) {
+        } else if (answer == tPartialStitchAnswer::Restart) {
             for (tSingleMap& map : maps_.maps) {
                 map.correlation = 0;
                 map.stitched = false;
@@ -68,7 +68,8 @@ bool StitchDriver::StartStitch()
 
 void StitchDriver::ChooseAlgorithm()
 {
-    state_.algorithm = maps_.maps.size() == 1 ? 1 : host_.ChooseAlgorithm(Options().preferredAlgorithm);
+    state_.algorithm =
+        maps_.maps.size() == 1 ? tJoinAlgorithm::SelfSearch : host_.ChooseAlgorithm(Options().preferredAlgorithm);
 }
 
 bool StitchDriver::LoadPicture(tSingleMap& map)
@@ -87,7 +88,7 @@ void StitchDriver::RunStitch(bool fresh)
     if (fresh) {
         state_.stitchedCount = 0;
         if (grid_) {
-            state_.algorithm = 1;
+            state_.algorithm = tJoinAlgorithm::SelfSearch;
         } else {
             ChooseAlgorithm();
         }
@@ -114,7 +115,7 @@ void StitchDriver::RunStitch(bool fresh)
                 Release(source);
                 continue;
             }
-            if (state_.algorithm == kAlgorithmExactContact) {
+            if (state_.algorithm == tJoinAlgorithm::ExactContact) {
                 PlaceByContact(source, r, c);
                 continue;
             }

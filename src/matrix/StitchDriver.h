@@ -14,18 +14,16 @@
 #include <cstdint>
 #include <optional>
 
-enum : uint8_t { kAlgorithmExactContact = 6 };
-
 class tStitchHost {
 public:
     virtual ~tStitchHost() = default;
     // The options as they stand now; asked for at every step, since the user may change the settings
     // in a join window while the run goes on.
     virtual tStitchOptions CurrentOptions() const = 0;
-    // The joining algorithm, 1..6, or 0 when the question was dismissed.
-    virtual uint8_t ChooseAlgorithm(int32_t preferred) = 0;
-    // A partly stitched matrix: 1 continue, 2 discard and restart, anything else nothing.
-    virtual int ContinueOrRestart(int stitchedCount) = 0;
+    // The joining algorithm of a fresh run; `preferred` is the entry offered first.
+    virtual tJoinAlgorithm ChooseAlgorithm(int32_t preferred) = 0;
+    // A partly stitched matrix: go on, or discard the placed maps and start afresh.
+    virtual tPartialStitchAnswer ContinueOrRestart(int stitchedCount) = 0;
     // Decides one join: fills setup.accepted, resultWindow and resultCorrelation.
     virtual void Join(tJoinSetup& setup, const tSingleMap& source, const tSingleMap& target) = 0;
     // After an accepted join that is not the last one, with pauseAfter set.
@@ -41,7 +39,7 @@ struct tStitchState {
     int16_t stitchedCount = 0;
     bool firstRowJoined = false;
     bool firstColJoined = false;
-    uint8_t algorithm = 0;
+    tJoinAlgorithm algorithm = tJoinAlgorithm::None;
 };
 
 class StitchDriver {

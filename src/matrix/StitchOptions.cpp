@@ -21,7 +21,7 @@ tStitchOptions StitchOptionsOf(const tSettings& record)
     o.spreadingTolerance = s.spreadingTolerance;
     o.noiseTolerant = s.noiseTolerant;
     o.checkAmbiguity = s.checkAmbiguity;
-    o.continueSearch = s.continueSearch;
+    o.continueSearch = static_cast<tContinueSearch>(s.continueSearch);
     o.confirmStitch = s.confirmStitch;
     o.proximity = s.proximity;
     o.immediateStart = s.immediateStart;
@@ -33,7 +33,7 @@ tStitchOptions StitchOptionsOf(const tSettings& record)
 tStitchOptions ForGridStitch(tStitchOptions options)
 {
     options.minimumCorrelation = 100;
-    options.continueSearch = 1;
+    options.continueSearch = tContinueSearch::AskWithPreview;
     options.previewFirst = false;
     return options;
 }

@@ -4,6 +4,8 @@
 // (StitchOptionsOf); a placemark-grid stitch overrides three of them (ForGridStitch) without touching
 // the user's own values.
 
+#include "matrix/StitchCodes.h"
+
 #include <cstdint>
 
 struct tSettings;
@@ -12,7 +14,7 @@ struct tStitchOptions {
     uint8_t language = 0; // of the join captions: 0 English, 1 German
 
     // The run.
-    int32_t preferredAlgorithm = 3; // offered first when the algorithm is asked for
+    int32_t preferredAlgorithm = 3; // the entry offered first when the algorithm is asked for
     bool pauseAfter = true;         // ask after every accepted join but the last
     bool loadNotUntil = false;      // hold a map's picture only while a join needs it
     bool singleMaps8bit = true;     // pictures are loaded reduced to 8 bit
@@ -30,7 +32,7 @@ struct tStitchOptions {
     uint8_t spreadingTolerance = 1;  // palette-index difference still counted as a hit
     bool noiseTolerant = true;       // near palette colours match too
     bool checkAmbiguity = true;
-    uint8_t continueSearch = 0; // 0 search on, 1 ask (preview), 2 accept once the minimum is reached
+    tContinueSearch continueSearch = tContinueSearch::SearchOn;
     bool confirmStitch = false;
     int32_t proximity = 5;
     bool immediateStart = true; // the plain self-search starts without a first pause

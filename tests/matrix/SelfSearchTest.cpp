@@ -242,7 +242,7 @@ TEST(SelfSearchDecisions, StitchAtOnceImprovesByProximityAndAsksWhenConfirming)
     tSearchSettings settings;
     settings.tolerance = 0;
     settings.minCorrelation = 20;
-    settings.continueSearch = 2;
+    settings.continueSearch = tContinueSearch::AcceptAtMinimum;
     settings.proximity = 3;
     RecordingHost host;
     SelfSearch search(target, band, Area(20, 40, 18, 30, {25, 20}), settings, host);
@@ -272,7 +272,7 @@ TEST(SelfSearchDecisions, ProximitySkipsTheRowAndColumnThroughTheCentre)
         tSearchSettings settings;
         settings.tolerance = 0;
         settings.minCorrelation = 50;
-        settings.continueSearch = 2;
+        settings.continueSearch = tContinueSearch::AcceptAtMinimum;
         settings.proximity = radius;
         RecordingHost host;
         SelfSearch search(target, band, Area(5, 35, 5, 35, {20, 20}), settings, host);
@@ -296,7 +296,7 @@ TEST(SelfSearchDecisions, GridJoinsKeepTheStartWindowUnlessTheBestIsClearlyBette
         tSearchSettings settings;
         settings.tolerance = 0;
         settings.minCorrelation = 100;
-        settings.continueSearch = 1;
+        settings.continueSearch = tContinueSearch::AskWithPreview;
         settings.placemarkGrid = true;
         RecordingHost host;
         SelfSearch search(target, band, Area(10, 40, 10, 40, {10, 10}), settings, host);
@@ -494,8 +494,8 @@ TEST(SelfSearchAmbiguity, APlainBandIsHeldUntilTheUserOrTheHostTakesIt)
     const Bitmap target = Filled(80, 60, 5);
     const Bitmap band = Filled(10, 8, 5);
     const tSearchArea area = Area(10, 60, 10, 45, {25, 26});
-    for (const uint8_t continueSearch : {uint8_t(0), uint8_t(2)}) {
-        SCOPED_TRACE(int(continueSearch));
+    for (const tContinueSearch continueSearch : {tContinueSearch::SearchOn, tContinueSearch::AcceptAtMinimum}) {
+        SCOPED_TRACE(static_cast<int>(continueSearch));
         tSearchSettings settings = Checking();
         settings.continueSearch = continueSearch;
         AmbiguityHost held;
@@ -503,7 +503,7 @@ TEST(SelfSearchAmbiguity, APlainBandIsHeldUntilTheUserOrTheHostTakesIt)
         search.RunSearch(false);
         EXPECT_FALSE(search.accepted());
         EXPECT_TRUE(search.paused());
-        EXPECT_EQ(search.exhausted(), continueSearch == 0) << "stitch at once stops at the first window";
+        EXPECT_EQ(search.exhausted(), continueSearch == tContinueSearch::SearchOn) << "stitch at once stops at the first window";
         ASSERT_TRUE(search.rival());
         EXPECT_EQ(search.rival()->hits, search.bestHits());
         // "Execute" after the report takes the best knowingly, without a second report.

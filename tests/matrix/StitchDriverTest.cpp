@@ -20,8 +20,8 @@ struct ScriptedStitchHost : tStitchHost {
     ScriptedStitchHost() { options.pauseAfter = false; }
 
     tStitchOptions options;
-    uint8_t algorithm = 1;
-    int continueOrRestart = 1;
+    tJoinAlgorithm algorithm = tJoinAlgorithm::SelfSearch;
+    tPartialStitchAnswer continueOrRestart = tPartialStitchAnswer::Continue;
     int breakAtJoin = -1; // the join (counted from 0) that is not accepted
     std::vector<std::string> joins;
     int questions = 0;
@@ -35,12 +35,12 @@ struct ScriptedStitchHost : tStitchHost {
 
     tStitchOptions CurrentOptions() const override { return options; }
 
-    uint8_t ChooseAlgorithm(int32_t) override
+    tJoinAlgorithm ChooseAlgorithm(int32_t) override
     {
         ++algorithmQuestions;
         return algorithm;
     }
-    int ContinueOrRestart(int) override
+    tPartialStitchAnswer ContinueOrRestart(int) override
     {
         ++questions;
         return continueOrRestart;
@@ -141,7 +141,7 @@ TEST(StitchDriverTest, ExactContactAndASingleMap)
     tMapList maps = Matrix(2, 2, 500, 400);
     tStitchState state;
     ScriptedStitchHost host;
-    host.algorithm = kAlgorithmExactContact;
+    host.algorithm = tJoinAlgorithm::ExactContact;
     StitchDriver(maps, state, host).StartStitch();
     EXPECT_TRUE(host.joins.empty());
     EXPECT_EQ(maps.maps[1].x, 500);
@@ -169,12 +169,12 @@ TEST(StitchDriverTest, BreakThenContinueOrRestart)
 
     host.breakAtJoin = -1;
     host.joins.clear();
-    host.algorithm = 4; // must not be asked: a continued run keeps its algorithm
+    host.algorithm = tJoinAlgorithm::JoinPointsEver; // must not be asked: a continued run keeps its algorithm
     EXPECT_TRUE(driver.StartStitch());
     EXPECT_EQ(host.questions, 1);
     EXPECT_EQ(host.algorithmQuestions, 1);
     EXPECT_EQ(host.joins.front(), "b2->a2") << "resumes at the broken join";
-    EXPECT_EQ(state.algorithm, 1);
+    EXPECT_EQ(state.algorithm, tJoinAlgorithm::SelfSearch);
 
     // A finished matrix asks nothing.
     EXPECT_TRUE(driver.StartStitch());
@@ -185,7 +185,7 @@ TEST(StitchDriverTest, BreakThenContinueOrRestart)
     state.stitchedCount = 0;
     host.joins.clear();
     driver.StartStitch();
-    host.continueOrRestart = 2;
+    host.continueOrRestart = tPartialStitchAnswer::Restart;
     host.breakAtJoin = -1;
     host.joins.clear();
     EXPECT_TRUE(driver.StartStitch());
@@ -206,7 +206,7 @@ TEST(StitchDriverTest, PauseAfterAsksAfterEveryJoinButTheLast)
     tStitchState contactState;
     ScriptedStitchHost contactHost;
     contactHost.options.pauseAfter = true;
-    contactHost.algorithm = kAlgorithmExactContact;
+    contactHost.algorithm = tJoinAlgorithm::ExactContact;
     StitchDriver(contact, contactState, contactHost).StartStitch();
     EXPECT_EQ(contactHost.nextQuestions, 0) << "placing edge to edge needs no look";
 }
@@ -216,7 +216,7 @@ TEST(StitchDriverTest, JoinPointsOnlyUntilTheFirstJoinOfEachDirectionSucceeded)
     tMapList maps = Matrix(3, 2, 300, 200);
     tStitchState state;
     ScriptedStitchHost host;
-    host.algorithm = 3;
+    host.algorithm = tJoinAlgorithm::JoinPointsFirst;
     StitchDriver(maps, state, host).StartStitch();
     // a2->a1 (first horizontal), b1->a1 (first vertical), b2->a2, c1->b1, c2->b2
     EXPECT_EQ(host.joinPointsNow, (std::vector<bool>{true, true, false, false, false}));
@@ -258,7 +258,7 @@ TEST(StitchDriverTest, GridRunsSearchWithTheGridValuesAndLeaveTheUsersAlone)
     tStitchState state;
     ScriptedStitchHost host;
     host.options.minimumCorrelation = 77;
-    host.options.continueSearch = 2;
+    host.options.continueSearch = tContinueSearch::AcceptAtMinimum;
     host.options.previewFirst = true;
     host.breakAtJoin = 1;
     StitchDriver driver(maps, state, host, tGridJoinValues{});
@@ -268,7 +268,7 @@ TEST(StitchDriverTest, GridRunsSearchWithTheGridValuesAndLeaveTheUsersAlone)
     ASSERT_EQ(host.joinOptions.size(), 4u);
     for (const tStitchOptions& o : host.joinOptions) {
         EXPECT_EQ(o.minimumCorrelation, 100);
-        EXPECT_EQ(o.continueSearch, 1);
+        EXPECT_EQ(o.continueSearch, tContinueSearch::AskWithPreview);
         EXPECT_FALSE(o.previewFirst);
     }
 

@@ -567,19 +567,19 @@ void TfAutomatic::StartByAlgorithm()
         return;
     bool toolAborted = false;
     switch (setup_.algorithm) {
-    case 2: toolAborted = !EditBand(); break;
-    case 3:
+    case tJoinAlgorithm::DefineBand: toolAborted = !EditBand(); break;
+    case tJoinAlgorithm::JoinPointsFirst:
         if (setup_.joinPointsNow)
             toolAborted = !OpenJoinPoints();
         break;
-    case 4: toolAborted = !OpenJoinPoints(); break;
-    case 5: toolAborted = !OpenManualMove(); break;
+    case tJoinAlgorithm::JoinPointsEver: toolAborted = !OpenJoinPoints(); break;
+    case tJoinAlgorithm::ManualMove: toolAborted = !OpenManualMove(); break;
     default: break;
     }
     if (decided_)
         return;
     // After an aborted tool the user wanted to steer: only the start window is shown, then it pauses.
-    Run(toolAborted || (setup_.algorithm == 1 && !setup_.options.immediateStart));
+    Run(toolAborted || (setup_.algorithm == tJoinAlgorithm::SelfSearch && !setup_.options.immediateStart));
 }
 
 void TfAutomatic::Run(bool oneStep)
@@ -1032,7 +1032,7 @@ void TfAutomatic::TakeSecondLook()
     // settings say about stopping early, and offers its best as "Execute" would.
     const tSearchSettings settings = search_->settings();
     tSearchSettings wholeArea = settings;
-    wholeArea.continueSearch = 0;
+    wholeArea.continueSearch = tContinueSearch::SearchOn;
     search_->AdoptChangedSettings(wholeArea);
     {
         QScopedValueRollback<bool> looking(lookingAgain_, true);

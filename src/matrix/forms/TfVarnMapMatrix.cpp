@@ -635,19 +635,24 @@ public:
         return window_.frameGeometry().topLeft() + QPoint(window_.view_->width() / 2, window_.view_->height() / 2);
     }
 
-    uint8_t ChooseAlgorithm(int32_t preferred) override
+    tJoinAlgorithm ChooseAlgorithm(int32_t preferred) override
     {
-        return ShowSelection(Tr("Joining_algorithm"), Tr("choose stitch_algorithm"),
-                             {Tr("self-search"), Tr("define search_band"), Tr("join_points only on_first horiz./vertically_stitch"),
-                              Tr("set join_points ever"), Tr("manually_move_map"), Tr("exactly_contact_of_map_edges")},
-                             preferred, MatrixCentre(), 8, &window_);
+        // Entry k is the algorithm numbered k; 0 is the break answer.
+        const uint8_t entry = ShowSelection(
+            Tr("Joining_algorithm"), Tr("choose stitch_algorithm"),
+            {Tr("self-search"), Tr("define search_band"), Tr("join_points only on_first horiz./vertically_stitch"),
+             Tr("set join_points ever"), Tr("manually_move_map"), Tr("exactly_contact_of_map_edges")},
+            preferred, MatrixCentre(), 8, &window_);
+        return static_cast<tJoinAlgorithm>(entry);
     }
 
-    int ContinueOrRestart(int stitchedCount) override
+    tPartialStitchAnswer ContinueOrRestart(int stitchedCount) override
     {
-        return ShowSelection(Tr("Stitch_maps"), Tr("%d stitches have_been_already_carried_out !", {std::to_string(stitchedCount)}),
-                             {Tr("Continue_to_stitch_maps"), Tr("Discard_intermediate_result and restart stitch")}, 1,
-                             MatrixCentre(), 8, &window_);
+        const uint8_t entry = ShowSelection(
+            Tr("Stitch_maps"), Tr("%d stitches have_been_already_carried_out !", {std::to_string(stitchedCount)}),
+            {Tr("Continue_to_stitch_maps"), Tr("Discard_intermediate_result and restart stitch")}, 1, MatrixCentre(), 8,
+            &window_);
+        return static_cast<tPartialStitchAnswer>(entry);
     }
 
     void Join(tJoinSetup& setup, const tSingleMap&, const tSingleMap&) override

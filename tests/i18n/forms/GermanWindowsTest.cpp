@@ -174,7 +174,7 @@ TEST_F(GermanWindowsTest, EveryWindowSpeaksGerman)
     join.targetHalf = std::make_unique<Bitmap>(half8);
     join.sourceMap = &map;
     join.startWindow = {110, 55};
-    join.algorithm = 1;
+    join.algorithm = tJoinAlgorithm::SelfSearch;
     join.rows = 1;
     join.columns = 2;
     // The caption comes from the stitch driver, already in the program's language.

@@ -95,7 +95,7 @@ protected:
         setup.targetHalf = std::make_unique<Bitmap>(target);
         setup.sourceMap = &source;
         setup.startWindow = {halfWidth - 90, 55};
-        setup.algorithm = static_cast<uint8_t>(algorithm);
+        setup.algorithm = static_cast<tJoinAlgorithm>(algorithm);
         setup.rows = 1;
         setup.columns = 2;
         setup.caption = "Stitching b (row=1 column=2) with a ...";
