@@ -1,5 +1,7 @@
 #include "cli/StitchArguments.h"
 
+#include "cli/CalibrationFormatNames.h"
+
 #include "imaging/ImageFiles.h"
 #include "platform/AsciiCase.h"
 
@@ -79,37 +81,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     if (!text.empty() && text.back() == separator)
         parts.emplace_back();
     return parts;
-}
-
-// The save dialog's formats by the names in its brackets ("Ozi Explorer 2.2 (map)"); the world file
-// answers to each of its image types' names as well. Empty when a name is unknown.
-std::optional<std::vector<int>> CalibrationFormats(const std::string& list, std::string& unknown)
-{
-    std::vector<int> formats;
-    const auto add = [&formats](int format) {
-        if (std::find(formats.begin(), formats.end(), format) == formats.end())
-            formats.push_back(format);
-    };
-    for (const std::string& name : Split(list, ',')) {
-        int format = 0;
-        for (int k = 1; k < static_cast<int>(kCalibrationFormats.size()); ++k)
-            if (EqualsIgnoringAsciiCase(name, kCalibrationFormats[static_cast<size_t>(k)].extension))
-                format = k;
-        for (const char* world : {"bpw", "pgw", "tfw", "world"})
-            if (EqualsIgnoringAsciiCase(name, world))
-                format = 6;
-        if (EqualsIgnoringAsciiCase(name, "all")) {
-            for (int k = 1; k <= 8; ++k)
-                add(k);
-            continue;
-        }
-        if (format == 0) {
-            unknown = name;
-            return std::nullopt;
-        }
-        add(format);
-    }
-    return formats;
 }
 
 std::optional<double> Degrees(const std::string& text)
