@@ -44,6 +44,9 @@ tCapturePlan PlanTiles(int viewWidth, int viewHeight, int rows, int cols, int ov
     plan.tileStepX = static_cast<int>(std::trunc((100 - overlapPercent) * plan.tileWidthPx / 100.0));
     plan.tileHeightPx = TileSpan(viewHeight, rows, overlapPercent);
     plan.tileStepY = static_cast<int>(std::trunc((100 - overlapPercent) * plan.tileHeightPx / 100.0));
+    if (plan.tileWidthPx < 1 || plan.tileHeightPx < 1)
+        throw KorvathError("A view of %s pixels cannot be cut into %s images",
+                           {std::to_string(viewWidth) + " x " + std::to_string(viewHeight), std::to_string(rows) + " x " + std::to_string(cols)});
 
     const double widthShare = static_cast<double>(plan.tileWidthPx) / viewWidth;
     const double heightShare = static_cast<double>(plan.tileHeightPx) / viewHeight;

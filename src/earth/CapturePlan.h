@@ -31,7 +31,7 @@ constexpr int kMaxPlanCount = 999;
 // in the direction that decides: the larger share, so that the tiles cover the view both ways; for a
 // single row (or column) of several tiles the share along the strip, so that the strip keeps its
 // tiles' resolution. Throws KorvathError for counts outside 1..999, an overlap outside 0..90 percent,
-// a view of no pixels or a map altitude that is not positive.
+// a view of no pixels or too few for a pixel per tile, or a map altitude that is not positive.
 tCapturePlan PlanTiles(int viewWidth, int viewHeight, int rows, int cols, int overlapPercent, double mapAltitude);
 
 // The result size the planning page announces for a plan: the view repeated cols (rows) times with

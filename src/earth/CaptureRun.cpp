@@ -1,8 +1,10 @@
 #include "earth/CaptureRun.h"
 
 #include "imaging/BitmapGeometry.h"
+#include "platform/KorvathError.h"
 
 #include <cmath>
+#include <string>
 
 tPointOnTerrain ViewPointToLatLon(const GlobeApplication& globe, double x, double y, int viewWidth, int viewHeight)
 {
@@ -57,8 +59,14 @@ void MoveCameraAndWait(GlobeApplication& globe, CaptureHost& host, double lat, d
     globe.SetCamera(target, options.flightSpeed);
     host.Wait(options.pauseAfterMove);
     // The pause is meant to cover the flight; a globe that is slower is waited for, so that no tile is
-    // grabbed in flight.
-    WaitForCamera(globe, host, target);
+    // grabbed in flight. One that will not go there (beyond its closest range) would give a tile of
+    // the wrong scale.
+    if (!WaitForCamera(globe, host, target)) {
+        const tCameraInfo now = globe.GetCamera(0);
+        throw KorvathError("The globe does not go to the camera asked for: %s m above %s, %s (it shows %s m above %s, %s)",
+                           {std::to_string(target.range), std::to_string(lat), std::to_string(lon), std::to_string(now.range),
+                            std::to_string(now.focusPointLatitude), std::to_string(now.focusPointLongitude)});
+    }
     if (!options.streamingWait)
         return;
     host.ShowStreaming(true);
@@ -134,7 +142,9 @@ tCaptureOutcome RunCapture(GlobeApplication& globe, CaptureHost& host, const tCa
     const tCameraInfo mapView = CameraAt(globe, request.centreLat, request.centreLon, request.mapAltitude);
     globe.SetCamera(mapView, request.move.flightSpeed);
     host.Wait(1000);
-    WaitForCamera(globe, host, mapView);
+    if (!WaitForCamera(globe, host, mapView))
+        throw KorvathError("The globe does not go to the map's view (%s m above %s, %s)",
+                           {std::to_string(request.mapAltitude), std::to_string(request.centreLat), std::to_string(request.centreLon)});
     MeasureTileFocus(globe, out.plan, out.layout);
 
     out.result = NewCaptureResult(out.layout, request.format);

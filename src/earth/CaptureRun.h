@@ -31,7 +31,8 @@ struct tMoveOptions {
 
 // Flies the camera to (lat, lon) at `range` metres and waits: 1000 ms before the move, the pause
 // after it, until the camera has arrived, and with the streaming wait until the view has streamed
-// (no time limit; the host's streaming break ends it).
+// (no time limit; the host's streaming break ends it). Throws KorvathError when the camera does not
+// arrive within 10 s of polling (a globe that will not go that close).
 void MoveCameraAndWait(GlobeApplication& globe, CaptureHost& host, double lat, double lon, double range,
                        const tMoveOptions& options);
 

@@ -108,9 +108,10 @@ TEST(CapturePlan, BadPlansAreRefusedWithTheirFigures)
         SCOPED_TRACE(row.name);
         EXPECT_THROW(PlanTiles(497, 510, row.rows, row.cols, row.overlap, row.altitude), KorvathError);
     }
-    EXPECT_NO_THROW(PlanTiles(497, 510, 999, 999, 10, 5000));
+    EXPECT_NO_THROW(PlanTiles(1009, 1022, 999, 999, 10, 5000));
+    EXPECT_THROW(PlanTiles(497, 510, 999, 999, 10, 5000), KorvathError); // less than a pixel per tile
     // 999 x 999 tiles of a view seen from 100 m would be flown below a metre.
-    EXPECT_THROW(LayoutCapture(PlanTiles(497, 510, 999, 999, 10, 100), 100), KorvathError);
+    EXPECT_THROW(LayoutCapture(PlanTiles(1009, 1022, 999, 999, 10, 100), 100), KorvathError);
 
     try {
         CheckCaptureSize(40000, 25001, tPixelFormat::pf8bit, 0);
