@@ -1,6 +1,7 @@
 #include "earth/HeadlessGlobe.h"
 
 #include "earth/GlobeEngine.h"
+#include "earth/TerrainFeature.h"
 #include "imaging/PixelConversion.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ namespace {
 // The version of the program's own globe, whatever shows it.
 constexpr int kMajor = 7, kMinor = 1, kBuild = 2600;
 constexpr std::uint8_t kAppType = 1;
-
-class TerrainFeature final : public GlobeFeature {
-public:
-    explicit TerrainFeature(std::shared_ptr<GlobeEngine> engine) : engine_(std::move(engine)) {}
-    bool Visibility() const override { return engine_->Terrain(); }
-    void SetVisibility(bool visible) override { engine_->SetTerrain(visible); }
-
-private:
-    std::shared_ptr<GlobeEngine> engine_;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "earth/forms/StandInGlobe.h"
 
 #include "earth/GlobeEngine.h"
+#include "earth/TerrainFeature.h"
 #include "earth/forms/GlobeRenderWidget.h"
 #include "earth/forms/TfGlobe.h"
 #include "earth/forms/WindowSearch.h"
@@ -16,16 +17,6 @@ QPointer<TfGlobe>& TheGlobeWindow()
     return window;
 }
 
-// "Terrain": the relief shading of the built-in map.
-class TerrainFeature final : public GlobeFeature {
-public:
-    explicit TerrainFeature(std::shared_ptr<GlobeEngine> engine) : engine_(std::move(engine)) {}
-    bool Visibility() const override { return engine_->Terrain(); }
-    void SetVisibility(bool visible) override { engine_->SetTerrain(visible); }
-
-private:
-    std::shared_ptr<GlobeEngine> engine_;
-};
 
 } // namespace
 
