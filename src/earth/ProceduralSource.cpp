@@ -117,6 +117,9 @@ constexpr RoadLevel kRoadLevels[] = {{5, 3.2, {236, 150, 60}, 4.5, 2},  {7, 2.6,
                                      {13, 1.3, {244, 244, 244}, 2.0, 1}, {15, 1.1, {236, 236, 236}, 1.8, 1}};
 // A level shows once its cells are this many pixels wide.
 constexpr double kTownCellPixels = 110;
+// The lattice of the smooth octaves (see BlockPainter::Terrain).
+constexpr double kCoarsePixels = 32;
+constexpr int kLatticePixels = 8;
 
 class BlockPainter {
 public:
@@ -145,14 +148,40 @@ void BlockPainter::Terrain()
     // that blocks meet without a seam.
     const double groundMetres = upp * kMercatorWorldMetres;
     const int octaves = OctavesFor(groundMetres);
-    const int riverOctaves[2] = {std::clamp(OctavesFor(groundMetres * 4) - 1, 1, 7), std::clamp(OctavesFor(groundMetres * 16) - 3, 1, 6)};
+    const int riverOctaves[2] = {std::clamp(RiverOctavesFor(0, groundMetres * 4), 1, 7), std::clamp(RiverOctavesFor(1, groundMetres * 4), 1, 6)};
     const bool smallRivers = groundMetres < 300;
+    // Octaves of wavelengths above kCoarsePixels view pixels are smooth at the pixel scale: they are
+    // summed on a lattice every kLatticePixels pixels, fixed in the Mercator plane (so every block
+    // and view at this scale sees the same values), and interpolated between.
+    const int coarse = std::min(octaves, OctavesFor(groundMetres * kCoarsePixels));
+    const int coarseRivers[2] = {std::min(riverOctaves[0], RiverOctavesFor(0, groundMetres * kCoarsePixels)),
+                                 std::min(riverOctaves[1], RiverOctavesFor(1, groundMetres * kCoarsePixels))};
+    const double spacing = kLatticePixels * upp;
+    const auto a0 = static_cast<std::int64_t>(std::floor((b_.origin.u - upp) / spacing));
+    const auto c0 = static_cast<std::int64_t>(std::floor((b_.origin.v - upp) / spacing));
+    const int la = static_cast<int>(static_cast<std::int64_t>(std::floor((b_.origin.u + w * upp) / spacing)) - a0) + 2;
+    const int lc = static_cast<int>(static_cast<std::int64_t>(std::floor((b_.origin.v + h * upp) / spacing)) - c0) + 2;
+    std::vector<double> latticeHeight(static_cast<std::size_t>(la) * lc), latticeRiver0(latticeHeight.size()),
+        latticeRiver1(latticeHeight.size());
+    for (int c = 0; c < lc; ++c) {
+        const double latitude = MercatorVToLatitude(std::clamp(static_cast<double>(c0 + c) * spacing, 0.0, 1.0));
+        for (int a = 0; a < la; ++a) {
+            const tSpherePoint p = SpherePointOf(latitude, MercatorUToLongitude(static_cast<double>(a0 + a) * spacing));
+            const std::size_t k = static_cast<std::size_t>(c) * la + a;
+            latticeHeight[k] = TerrainHeightOctaves(p, 0, coarse, -kSeaBias);
+            latticeRiver0[k] = RiverFieldOctaves(p, 0, 0, coarseRivers[0]);
+            if (smallRivers)
+                latticeRiver1[k] = RiverFieldOctaves(p, 1, 0, coarseRivers[1]);
+        }
+    }
 
-    std::vector<double> cosLon(gw), sinLon(gw);
+    std::vector<double> cosLon(gw), sinLon(gw), latticeX(gw);
     for (int i = 0; i < gw; ++i) {
-        const double lambda = (MercatorUToLongitude(b_.origin.u + (i - 1) * upp)) * std::numbers::pi / 180;
+        const double u = b_.origin.u + (i - 1) * upp;
+        const double lambda = MercatorUToLongitude(u) * std::numbers::pi / 180;
         cosLon[i] = std::cos(lambda);
         sinLon[i] = std::sin(lambda);
+        latticeX[i] = u / spacing - static_cast<double>(a0);
     }
     std::vector<double> height(static_cast<std::size_t>(gw) * gh), river0(height.size(), 1.0), river1(height.size(), 1.0),
         cover(height.size(), 0.0);
@@ -162,14 +191,24 @@ void BlockPainter::Terrain()
         inside[j] = v >= 0 && v <= 1;
         const double phi = MercatorVToLatitude(std::clamp(v, 0.0, 1.0)) * std::numbers::pi / 180;
         const double cp = std::cos(phi), sp = std::sin(phi);
+        const double ly = v / spacing - static_cast<double>(c0);
+        const int c = std::clamp(static_cast<int>(ly), 0, lc - 2);
+        const double fy = ly - c;
         for (int i = 0; i < gw; ++i) {
             const tSpherePoint p{cp * cosLon[i], cp * sinLon[i], sp};
             const std::size_t k = static_cast<std::size_t>(j) * gw + i;
-            height[k] = TerrainHeight(p, octaves);
+            const int a = std::clamp(static_cast<int>(latticeX[i]), 0, la - 2);
+            const double fx = latticeX[i] - a;
+            const std::size_t l = static_cast<std::size_t>(c) * la + a;
+            const auto lerp = [&](const std::vector<double>& f) {
+                const double top = f[l] + (f[l + 1] - f[l]) * fx, bottom = f[l + la] + (f[l + la + 1] - f[l + la]) * fx;
+                return top + (bottom - top) * fy;
+            };
+            height[k] = TerrainHeightOctaves(p, coarse, octaves, lerp(latticeHeight));
             if (height[k] > -0.02) {
-                river0[k] = RiverField(p, 0, riverOctaves[0]);
+                river0[k] = lerp(latticeRiver0) + RiverFieldOctaves(p, 0, coarseRivers[0], riverOctaves[0]);
                 if (smallRivers)
-                    river1[k] = RiverField(p, 1, riverOctaves[1]);
+                    river1[k] = lerp(latticeRiver1) + RiverFieldOctaves(p, 1, coarseRivers[1], riverOctaves[1]);
                 if (height[k] > 0)
                     cover[k] = LandCover(p, groundMetres);
             }

@@ -14,18 +14,24 @@ constexpr std::uint32_t kRiverSeeds[2] = {0xA11Cu, 0xB0B5u};
 constexpr std::uint32_t kTownSeed = 0x70A1u;
 constexpr std::uint32_t kCoverSeed = 0xF0E5u;
 constexpr double kPersistence = 0.5;
-constexpr double kSeaBias = 0.12; // lowers the height so that about three fifths are sea
+constexpr double kRiverBaseFrequencies[2] = {4.0, 16.0};
+constexpr double kRiverLacunarity = 2.1;
+
+// A 32-bit integer mix (two multiplications); lattice coordinates stay well inside 32 bits.
+inline std::uint32_t Mix(std::uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
 
 std::uint32_t Hash(std::int64_t x, std::int64_t y, std::int64_t z, std::uint32_t seed)
 {
-    std::uint64_t h = seed * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(x) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
-    h ^= static_cast<std::uint64_t>(y) * 0x165667B19E3779F9ull;
-    h = (h ^ (h >> 32)) * 0x94D049BB133111EBull;
-    h ^= static_cast<std::uint64_t>(z) * 0x27D4EB2F165667C5ull;
-    h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::uint32_t>(h >> 32);
+    return Mix(static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u ^
+               static_cast<std::uint32_t>(z) * 0xCB1AB31Fu ^ seed * 0x9E3779B9u);
 }
 
 double Signed(std::uint32_t h) { return h * (2.0 / 4294967295.0) - 1.0; }
@@ -36,17 +42,21 @@ double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 double ValueNoise(double x, double y, double z, std::uint32_t seed)
 {
     const double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy), iz = static_cast<std::int64_t>(fz);
     const double tx = Fade(x - fx), ty = Fade(y - fy), tz = Fade(z - fz);
-    double c[2][2];
-    for (int dz = 0; dz < 2; ++dz)
-        for (int dy = 0; dy < 2; ++dy) {
-            const double a = Signed(Hash(ix, iy + dy, iz + dz, seed));
-            const double b = Signed(Hash(ix + 1, iy + dy, iz + dz, seed));
-            c[dz][dy] = a + (b - a) * tx;
-        }
-    const double low = c[0][0] + (c[0][1] - c[0][0]) * ty;
-    const double high = c[1][0] + (c[1][1] - c[1][0]) * ty;
+    // The eight corners' hashes from the per-axis products, one mix each.
+    const std::uint32_t ax = static_cast<std::uint32_t>(static_cast<std::int64_t>(fx)) * 0x8DA6B343u;
+    const std::uint32_t by = static_cast<std::uint32_t>(static_cast<std::int64_t>(fy)) * 0xD8163841u;
+    const std::uint32_t cz = static_cast<std::uint32_t>(static_cast<std::int64_t>(fz)) * 0xCB1AB31Fu;
+    const std::uint32_t s = seed * 0x9E3779B9u;
+    const auto corner = [&](std::uint32_t dx, std::uint32_t dy, std::uint32_t dz) {
+        return Signed(Mix((ax + dx * 0x8DA6B343u) ^ (by + dy * 0xD8163841u) ^ (cz + dz * 0xCB1AB31Fu) ^ s));
+    };
+    const double c00 = corner(0, 0, 0) + (corner(1, 0, 0) - corner(0, 0, 0)) * tx;
+    const double c10 = corner(0, 1, 0) + (corner(1, 1, 0) - corner(0, 1, 0)) * tx;
+    const double c01 = corner(0, 0, 1) + (corner(1, 0, 1) - corner(0, 0, 1)) * tx;
+    const double c11 = corner(0, 1, 1) + (corner(1, 1, 1) - corner(0, 1, 1)) * tx;
+    const double low = c00 + (c10 - c00) * ty;
+    const double high = c01 + (c11 - c01) * ty;
     return low + (high - low) * tz;
 }
 
@@ -66,33 +76,41 @@ int OctavesFor(double finestMetres)
     return static_cast<int>(std::clamp(n, 1.0, 24.0));
 }
 
-double TerrainHeight(const tSpherePoint& p, int octaves)
+double TerrainHeightOctaves(const tSpherePoint& p, int first, int last, double sum)
 {
     const double baseFrequency = 6378137.0 / kBaseWavelengthMetres;
-    double sum = -kSeaBias, amplitude = 0.62, frequency = baseFrequency;
-    // What all octaves still to come can add at most.
-    double remaining = amplitude / (1 - kPersistence);
-    for (int k = 0; k < octaves; ++k) {
-        sum += amplitude * ValueNoise(p.x * frequency + 31.7 * k, p.y * frequency, p.z * frequency, kHeightSeed + k);
-        remaining -= amplitude;
-        if (sum < -remaining - 0.05)
+    double amplitude = 0.62 * std::pow(kPersistence, first), frequency = baseFrequency * std::exp2(first);
+    for (int k = first; k < last; ++k) {
+        // What this and all octaves still to come can add at most.
+        if (sum < -amplitude / (1 - kPersistence) - 0.05)
             break; // deep sea whatever follows
+        sum += amplitude * ValueNoise(p.x * frequency + 31.7 * k, p.y * frequency, p.z * frequency, kHeightSeed + k);
         amplitude *= kPersistence;
         frequency *= 2;
     }
     return sum;
 }
 
-double RiverField(const tSpherePoint& p, int riverClass, int octaves)
+double TerrainHeight(const tSpherePoint& p, int octaves) { return TerrainHeightOctaves(p, 0, octaves, -kSeaBias); }
+
+double RiverFieldOctaves(const tSpherePoint& p, int riverClass, int first, int last)
 {
-    const double baseFrequency = riverClass == 0 ? 4.0 : 16.0;
-    double sum = 0, amplitude = 1, frequency = baseFrequency;
-    for (int k = 0; k < octaves; ++k) {
+    const double baseFrequency = kRiverBaseFrequencies[riverClass];
+    double sum = 0, amplitude = std::pow(0.45, first), frequency = baseFrequency * std::pow(kRiverLacunarity, first);
+    for (int k = first; k < last; ++k) {
         sum += amplitude * ValueNoise(p.x * frequency, p.y * frequency + 17.3 * k, p.z * frequency, kRiverSeeds[riverClass] + k);
         amplitude *= 0.45;
-        frequency *= 2.1;
+        frequency *= kRiverLacunarity;
     }
     return sum;
+}
+
+int RiverOctavesFor(int riverClass, double finestMetres)
+{
+    if (!(finestMetres > 0))
+        return 24;
+    const double n = std::floor(std::log(6378137.0 / (kRiverBaseFrequencies[riverClass] * finestMetres)) / std::log(kRiverLacunarity)) + 1;
+    return static_cast<int>(std::clamp(n, 0.0, 24.0));
 }
 
 double LandCover(const tSpherePoint& p, double groundMetres)

@@ -16,6 +16,9 @@ tSpherePoint SpherePointOf(double latitude, double longitude);
 // Ground metres between neighbouring lattice points of the first octave.
 inline constexpr double kBaseWavelengthMetres = 6378137.0 / 1.6;
 
+// The height's start: lowers it so that about two thirds of the world are sea.
+inline constexpr double kSeaBias = 0.04;
+
 // Octaves whose wavelength is at least `finestMetres` (at least 1, at most 24).
 int OctavesFor(double finestMetres);
 
@@ -23,9 +26,14 @@ int OctavesFor(double finestMetres);
 // Far below sea level the finer octaves cannot lift a point to land, so they are skipped there: the
 // value is then exact to the coast colour (deep sea shows no detail anyway).
 double TerrainHeight(const tSpherePoint& p, int octaves);
+// Octaves first .. last - 1 of the height added to `sum`, the value of the octaves before them.
+double TerrainHeightOctaves(const tSpherePoint& p, int first, int last, double sum);
 
-// River fields: the rivers of class 0 (large, seen from far) and 1 (small) run along their zero lines.
-double RiverField(const tSpherePoint& p, int riverClass, int octaves);
+// River fields: the rivers of class 0 (large, seen from far) and 1 (small) run along their zero lines;
+// octaves first .. last - 1 of the field.
+double RiverFieldOctaves(const tSpherePoint& p, int riverClass, int first, int last);
+// The river field's octaves whose wavelength is at least `finestMetres`.
+int RiverOctavesFor(int riverClass, double finestMetres);
 
 // Forest where > 0, fields and meadows elsewhere: patches a few hundred pixels across and a few
 // tens, at the scale of the pixel's `groundMetres`, so that land never looks bare close up.

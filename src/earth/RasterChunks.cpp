@@ -17,6 +17,7 @@ namespace {
 int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 constexpr int kMinimumChunkRows = 64;
+constexpr int kUncompressedChunkColumns = 1024;
 
 } // namespace
 
@@ -59,7 +60,11 @@ TiffChunks::TiffChunks(const std::string& path, std::size_t cacheBytes) : path_(
         rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, h);
         // Whole strips, at least a band of rows, so that narrow strips are not read one by one.
         const std::uint32_t strips = std::max<std::uint32_t>(1, (kMinimumChunkRows + rowsPerStrip - 1) / rowsPerStrip);
-        chunkWidth_ = width_;
+        // Uncompressed strips can be read in part at no extra cost, so a view that needs a narrow
+        // part of a wide image converts only that part; compressed strips are decoded whole anyway.
+        std::uint16_t compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
+        chunkWidth_ = compression == COMPRESSION_NONE ? std::min(width_, kUncompressedChunkColumns) : width_;
         chunkHeight_ = static_cast<int>(std::min<std::uint64_t>(h, std::uint64_t{rowsPerStrip} * strips));
     }
 }
