@@ -117,3 +117,15 @@ void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphic
     default: throw KorvathError("Unknown file format %d for %s", {std::to_string(graphicFormatIndex), fileName});
     }
 }
+
+int StoredBitsPerPixel(int graphicFormatIndex, int pixelIndex)
+{
+    const tPixelFormat format = PixelFormatOfIndex(pixelIndex);
+    const int bits = format == tPixelFormat::pf8bit ? 8 : format == tPixelFormat::pf16bit ? 16 : 24;
+    switch (graphicFormatIndex) {
+    case 1: return 24;
+    case 2:
+    case 3: return bits == 16 ? 24 : bits;
+    default: return bits;
+    }
+}

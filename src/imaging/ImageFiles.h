@@ -60,3 +60,8 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
 // format of `pixelIndex` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see
 // PngCompressionLevel); BMP and TIFF ignore it. The file appears whole or not at all.
 void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality);
+
+// The bits per pixel SaveMapImage's file holds for a pixel-format index: BMP holds all three; JPEG
+// only 24 (an 8- or 16-bit map is written with its colours in 24 bits); PNG and TIFF hold 8 (with the
+// palette) and 24, so 16 bit is written in 24.
+int StoredBitsPerPixel(int graphicFormatIndex, int pixelIndex);

@@ -710,7 +710,9 @@ void TfVarnMapMatrix::ShowResult()
         return;
     }
     // The viewer takes the result over while it shows it; it is composed anew for the next showing.
-    ShowMapViewer(this, std::move(resultMap_), resultCalibration_, grid_.calibrated ? std::optional(grid_.corners) : std::nullopt);
+    const std::string firstFolder = std::filesystem::path(mapList_.maps.front().fileName).parent_path().string();
+    ShowMapViewer(this, std::move(resultMap_), resultCalibration_, grid_.calibrated ? std::optional(grid_.corners) : std::nullopt,
+                  firstFolder);
     mapsLoaded_ = false;
 }
 

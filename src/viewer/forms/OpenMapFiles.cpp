@@ -55,7 +55,7 @@ void OpenMapFiles(QWidget* parent, const std::vector<std::string>& files)
             }
             // A map opened from a file carries no calibration of ours.
             tCalibPointSet calibration;
-            ShowMapViewer(parent, std::move(*map), calibration);
+            ShowMapViewer(parent, std::move(*map), calibration, std::nullopt, std::filesystem::path(file).parent_path().string());
         } catch (const std::exception& failure) {
             ReportError(failure, parent);
         }

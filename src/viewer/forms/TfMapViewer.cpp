@@ -12,6 +12,7 @@
 #include "viewer/CalibrationCut.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/forms/MapViewArea.h"
+#include "viewer/forms/TfCornerCoordinates.h"
 #include "viewer/forms/TfGeoMap.h"
 #include "viewer/forms/TGeoMap.h"
 #include "viewer/forms/TfVarnSave.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 namespace {
@@ -132,6 +134,11 @@ QWidget* TfMapViewer::BuildNavigation()
     calibrate_->hide();
     connect(calibrate_, &QPushButton::clicked, this, &TfMapViewer::CalibrateClick);
     column->addWidget(calibrate_);
+    // Any map can be calibrated from corner coordinates the user knows; in "Calibrate"'s place.
+    cornerCoordinates_ = Button("bCornerCoordinates", "Corner_coordinates...", panel);
+    cornerCoordinates_->setToolTip(QStringLiteral("Calibrate the map by the coordinates of its corners"));
+    connect(cornerCoordinates_, &QPushButton::clicked, this, &TfMapViewer::CornerCoordinatesClick);
+    column->addWidget(cornerCoordinates_);
 
     auto* showCalibPanel = new QFrame(panel);
     showCalibPanel->setObjectName(QStringLiteral("pShowCalib"));
@@ -205,6 +212,7 @@ void TfMapViewer::Activated()
     SetSaveLines(calibration_.available);
     pShowCalib_->setVisible(calibration_.available);
     calibrate_->setVisible(activeTask == kTaskPlacemarkGridStitch && gridCorners_.has_value());
+    cornerCoordinates_->setVisible(calibrate_->isHidden());
     TranslateWindow(this, Settings.application.language);
     ZoomItemClicked(kFitItem);
     area_->HideBars();
@@ -287,7 +295,9 @@ void TfMapViewer::MouseActionClicked(int index)
 void TfMapViewer::SaveClick()
 {
     const std::string name = Tr("stitched_map").replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
-    ShowMapSaveDialog(this, gmMap_->MapImage(), name, calibration_);
+    // Named inside the maps' folder, where the save dialog starts unless a stitched-maps folder is set.
+    const std::string inFolder = mapFolder_.empty() ? name : (std::filesystem::path(mapFolder_) / name).string();
+    ShowMapSaveDialog(this, gmMap_->MapImage(), inFolder, calibration_);
     Activated();
 }
 
@@ -331,27 +341,54 @@ void TfMapViewer::KeepCalibrationThroughEdits(const tAdjustEdits& edits)
 // pattern's, not placed yet. What the window leaves calibrated, the viewer shows and saves.
 void TfMapViewer::CalibrateClick()
 {
+    PlaceCorners(calibration_.available ? std::nullopt : gridCorners_);
+}
+
+// Coordinates the user knows for the corners (the map's own, or those typed last, to begin with),
+// then placed as a grid's corners are.
+void TfMapViewer::CornerCoordinatesClick()
+{
+    std::optional<TfCornerCoordinates::tCorners> initial = typedCorners_;
+    if (calibration_.available) {
+        initial.emplace();
+        for (int k = 1; k <= 4; ++k)
+            (*initial)[static_cast<size_t>(k - 1)] = {calibration_.points[k].latitude, calibration_.points[k].longitude};
+    }
+    if (const auto corners = AskCornerCoordinates(this, initial)) {
+        typedCorners_ = corners;
+        PlaceCorners(corners);
+    } else {
+        Activated();
+    }
+}
+
+// `known`: corners whose coordinates are known and are to be placed anew; without them, the map's
+// own corners are moved.
+void TfMapViewer::PlaceCorners(const std::optional<std::array<tLatLon, 4>>& known)
+{
     TfGeoMap window(this, calibration_);
     TGeoMap& view = *window.gmMap();
     view.SetMapImage(gmMap_->MapImage());
     view.ClearCalibPoints();
-    if (calibration_.available) {
+    if (!known) {
         for (int k = 1; k <= 4; ++k)
             view.AddCalibPoint(calibration_.points[k].pixelX, calibration_.points[k].pixelY, calibration_.points[k].latitude, calibration_.points[k].longitude);
     } else {
         for (int k = 1; k <= 4; ++k) {
             tCalibPoint& corner = calibration_.points[k];
-            const tLatLon& known = (*gridCorners_)[static_cast<size_t>(k - 1)];
-            corner.latitude = known.latitude;
-            corner.longitude = known.longitude;
+            const tLatLon& coordinates = (*known)[static_cast<size_t>(k - 1)];
+            corner.latitude = coordinates.latitude;
+            corner.longitude = coordinates.longitude;
             corner.pixelX = corner.pixelY = kUnplacedPixel;
             // Known but not placed: whatever an earlier map of this run left there does not count.
             corner.status = kCalibNotSet;
         }
+        calibration_.available = false;
     }
     window.exec();
+    // The view shows the calibration the window left, or none.
+    gmMap_->ClearCalibPoints();
     if (calibration_.available) {
-        gmMap_->ClearCalibPoints();
         for (int k = 1; k <= 4; ++k)
             gmMap_->AddCalibPoint(calibration_.points[k].pixelX, calibration_.points[k].pixelY, calibration_.points[k].latitude,
                                   calibration_.points[k].longitude);
@@ -375,9 +412,11 @@ void TfMapViewer::closeEvent(QCloseEvent* event)
     done(QDialog::Accepted);
 }
 
-void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration, TfMapViewer::tGridCorners gridCorners)
+void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration, TfMapViewer::tGridCorners gridCorners,
+                   const std::string& mapFolder)
 {
     TfMapViewer viewer(parent, gridCorners);
+    viewer.SetMapFolder(mapFolder);
     TGeoMap& view = *viewer.gmMap();
     view.SetMapImage(std::move(map));
     view.ClearCalibPoints();

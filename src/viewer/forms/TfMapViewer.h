@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 class MapViewArea;
 class QCheckBox;
@@ -31,6 +32,9 @@ public:
 
     // The view the caller gives the map and the calibration points before showing the window.
     TGeoMap* gmMap() const { return gmMap_; }
+    // The folder the map's files came from (a stitch's first single map's): "Save" starts there when
+    // no stitched-maps folder is set.
+    void SetMapFolder(const std::string& folder) { mapFolder_ = folder; }
     // The shown map's calibration points; the calibration window places its corners.
     tCalibPointSet& calibration() { return calibration_; }
 
@@ -61,6 +65,8 @@ private:
     void AdjustMapClick();
     void KeepCalibrationThroughEdits(const struct tAdjustEdits& edits);
     void CalibrateClick();
+    void CornerCoordinatesClick();
+    void PlaceCorners(const std::optional<std::array<tLatLon, 4>>& known);
 
     MapViewArea* area_ = nullptr; // the view, its bars and the status bar's panels
     TGeoMap* gmMap_ = nullptr;
@@ -69,6 +75,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* adjustMap_ = nullptr;
     QPushButton* calibrate_ = nullptr;
+    QPushButton* cornerCoordinates_ = nullptr;
     QWidget* pShowCalib_ = nullptr;
     QCheckBox* showCalib_ = nullptr;
     QPushButton* plus_ = nullptr;
@@ -77,6 +84,8 @@ private:
     RadioGroup* mouseAction_ = nullptr;
 
     tGridCorners gridCorners_;
+    std::string mapFolder_;
+    tGridCorners typedCorners_; // the corner coordinates typed last, offered again
     tCalibPointSet calibration_;
     bool shownOnce_ = false;
     // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
@@ -88,4 +97,4 @@ private:
 // releases it. A map the view refuses (too many pixels) throws KorvathError before anything shows.
 // The map's calibration is handed in and comes back as the viewer leaves it.
 void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration,
-                   TfMapViewer::tGridCorners gridCorners = std::nullopt);
+                   TfMapViewer::tGridCorners gridCorners = std::nullopt, const std::string& mapFolder = {});

@@ -2,6 +2,7 @@
 
 #include "settings/forms/ApplicationSettings.h"
 #include "settings/SettingsRules.h"
+#include "app/forms/TfTimerMsg.h"
 #include "i18n/forms/FormText.h"
 #include "i18n/Translator.h"
 #include "i18n/forms/WindowTranslator.h"
@@ -83,9 +84,12 @@ std::string UsableName(const QString& typed)
     return name;
 }
 
-QString StartFolder()
+// The stitched maps' folder; else the map's own folder (the first single map's, for a stitch),
+// where the map name carries one; else the single maps' folder; else home.
+QString StartFolder(const std::string& mapName)
 {
-    for (const std::string* candidate : {&Settings.files.stitchedMapsDirectory, &Settings.files.singleMapsDirectory})
+    const std::string mapFolder = std::filesystem::path(mapName).parent_path().string();
+    for (const std::string* candidate : std::initializer_list<const std::string*>{&Settings.files.stitchedMapsDirectory, &mapFolder, &Settings.files.singleMapsDirectory})
         if (!IsBlank(*candidate) && QFileInfo(QString::fromStdString(*candidate)).isDir())
             return QString::fromStdString(*candidate);
     return QDir::homePath();
@@ -129,6 +133,10 @@ void TfVarnSave::FormCreate()
     rgPixelFormat_->setObjectName(QStringLiteral("rgPixelFormat"));
     rgPixelFormat_->SetItems({QStringLiteral(" 8 Bits"), QStringLiteral("16 Bits"), QStringLiteral(" 24 Bits  ")});
     rgPixelFormat_->SetColumns(3);
+    connect(rgPixelFormat_, &RadioGroup::ItemIndexChanged, this, &TfVarnSave::ShowStoredPixelFormat);
+    // Set when the file type cannot hold the chosen pixel format; translated when it is set.
+    stStored_ = FixedText(QString(), "stStored", this);
+    stStored_->setWordWrap(true);
 
     gbCompr_ = new QGroupBox(QStringLiteral("Compression"), this);
     gbCompr_->setObjectName(QStringLiteral("gbCompr"));
@@ -200,17 +208,18 @@ void TfVarnSave::FormCreate()
 
     sbSave_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"), this);
     sbSave_->setObjectName(QStringLiteral("sbSave"));
-    // Return in the name field saves; Escape (and the button) aborts.
-    sbSave_->setDefault(true);
+    // Saving is chosen, never fallen into: Return, like Escape, aborts.
+    sbSave_->setAutoDefault(false);
     connect(sbSave_, &QPushButton::clicked, this, &TfVarnSave::sbSaveClick);
     bbBreak_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abort"), this);
     bbBreak_->setObjectName(QStringLiteral("bbBreak"));
-    bbBreak_->setAutoDefault(false);
+    bbBreak_->setDefault(true);
     connect(bbBreak_, &QPushButton::clicked, this, &TfVarnSave::reject);
 
     auto* left = new QVBoxLayout;
     left->addWidget(rgFileFormat_);
     left->addWidget(rgPixelFormat_);
+    left->addWidget(stStored_);
     left->addWidget(gbCompr_);
     left->addSpacing(6);
     left->addLayout(nameRow);
@@ -247,7 +256,8 @@ void TfVarnSave::LoadInitialChoices(const std::string& mapName)
     rgFileFormatClick();
 
     leFile_->setText(OfferedName(mapName));
-    leDir_->setText(StartFolder());
+    mapName_ = mapName;
+    leDir_->setText(StartFolder(mapName));
 
     gbCal_->setEnabled(calibration_.available);
     const int preferred = Settings.plus.calibFormat;
@@ -303,6 +313,18 @@ void TfVarnSave::rgFileFormatClick()
     stExt_->setText(QString::fromUtf8(kGraphicFileExtensions[static_cast<size_t>(format)].data()));
     // Only JPEG and PNG use the value; BMP and TIFF are written the same whatever it says.
     gbCompr_->setEnabled(format == 1 || format == 2);
+    ShowStoredPixelFormat();
+}
+
+void TfVarnSave::ShowStoredPixelFormat()
+{
+    const int pixelIndex = std::max(rgPixelFormat_->ItemIndex(), 0);
+    const int chosen = pixelIndex == 0 ? 8 : pixelIndex == 1 ? 16 : 24;
+    const int stored = StoredBitsPerPixel(FileFormat(), pixelIndex);
+    stStored_->setText(stored == chosen ? QString()
+                                        : Tr("written_as %d Bits with the colors of %d Bits",
+                                             {std::to_string(stored), std::to_string(chosen)}));
+    stStored_->setVisible(stored != chosen);
 }
 
 void TfVarnSave::tbCompressionChange()
@@ -313,7 +335,7 @@ void TfVarnSave::tbCompressionChange()
 void TfVarnSave::sbDirectoryClick()
 {
     const QString current = leDir_->text();
-    const QString start = QFileInfo(current).isDir() ? current : StartFolder();
+    const QString start = QFileInfo(current).isDir() ? current : StartFolder(mapName_);
     if (const auto chosen = Ui().SelectFolder(this, Tr("select folder"), start))
         leDir_->setText(*chosen);
 }
@@ -369,6 +391,9 @@ void TfVarnSave::sbSaveClick()
         const HourglassCursor hourglass;
         const int pixelIndex = std::max(rgPixelFormat_->ItemIndex(), 0);
         SaveMapFiles(where.string(), image, map_, format, pixelIndex, tbCompression_->value(), calibration);
+        writtenFiles_ = {(where / image).string()};
+        for (const tOutputFile& file : calibration)
+            writtenFiles_.push_back((where / file.fileName).string());
     } catch (const std::exception& error) {
         ReportError(error, this);
         return;
@@ -381,5 +406,11 @@ void TfVarnSave::sbSaveClick()
 bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName, const tCalibPointSet& calibration)
 {
     TfVarnSave dialog(map, mapName, calibration, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QStringList lines;
+    for (const std::string& file : dialog.writtenFiles())
+        lines.push_back(Tr("The file %s saved.", {file}));
+    ShowTimedMessage(lines.join(QLatin1Char('\n')), 3000, 12, Qt::blue, parent);
+    return true;
 }

@@ -10,8 +10,10 @@
 // stitch.graphicFormat (the single maps' type; "all files" shows jpg), stitch.stitchedMapPixelIx
 // (the result's pixel format) and stitch.compressionQuality. When the map is calibrated and
 // plus.saveCalibration is set, the box of plus.calibFormat is ticked. The folder is
-// files.stitchedMapsDirectory while it exists, else the single maps' folder, else the home folder;
-// the name is the map name without folder and image extension. Only the folder is written back
+// files.stitchedMapsDirectory while it exists, else the folder of the map name when it has one (the
+// viewer names the first single map's folder), else the single maps' folder, else the home folder;
+// the name is the map name without folder and image extension. After a save a timed message names
+// the files written. Only the folder is written back
 // (after a successful save); the other choices are preferences edited in the settings dialog.
 
 #include "viewer/CalibrationPoints.h"
@@ -41,6 +43,8 @@ public:
 
     // The image file written by "Save", empty until then.
     const std::string& savedFile() const { return savedFile_; }
+    // Every file "Save" wrote: the image, then the calibration files.
+    const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
 
 private:
     void FormCreate();
@@ -49,6 +53,7 @@ private:
     void Translate();
 
     void rgFileFormatClick();
+    void ShowStoredPixelFormat();
     void tbCompressionChange();
     void sbDirectoryClick();
     void sbSaveClick();
@@ -59,9 +64,12 @@ private:
     const Bitmap& map_;
     const tCalibPointSet calibration_;
     std::string savedFile_;
+    std::vector<std::string> writtenFiles_;
+    std::string mapName_;
 
     RadioGroup* rgFileFormat_ = nullptr;
     RadioGroup* rgPixelFormat_ = nullptr;
+    QLabel* stStored_ = nullptr;
     QGroupBox* gbCompr_ = nullptr;
     QSlider* tbCompression_ = nullptr;
     QLabel* stCompression_ = nullptr;
@@ -77,6 +85,7 @@ private:
     QPushButton* bbBreak_ = nullptr;
 };
 
-// Opens the dialog modally for the shown map; true when the map was written.
+// Opens the dialog modally for the shown map; true when the map was written, and then a timed
+// message over `parent` names the files.
 bool ShowMapSaveDialog(QWidget* parent, const Bitmap& map, const std::string& mapName,
                        const tCalibPointSet& calibration = {});

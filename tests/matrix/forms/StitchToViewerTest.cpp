@@ -176,6 +176,7 @@ TEST_F(StitchToViewerTest, ExactContactResultIsShownAndSavedPixelForPixel)
             EXPECT_EQ(map.CalibPointCount(), 0) << "a stitched matrix carries no calibration";
 
             AnswerNextModalOf<TfVarnSave>([&](TfVarnSave* dialog) {
+                AnswerNextModalOf<TfTimerMsg>([](TfTimerMsg* message) { message->accept(); });
                 SaveAsPng(dialog);
                 savedFromViewer = !dialog->isVisible();
             });

@@ -1,19 +1,24 @@
 #include "adjust/forms/TfAdjust.h"
+#include "app/forms/TfTimerMsg.h"
 #include "settings/forms/ApplicationSettings.h"
 #include "i18n/Translator.h"
 #include "platform/KorvathError.h"
 #include "platform/forms/LabeledEdit.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/ScriptedUiService.h"
+#include "viewer/forms/TfCornerCoordinates.h"
 #include "viewer/forms/TfGeoMap.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/forms/TGeoMap.h"
 #include "viewer/forms/TfMapViewer.h"
 #include "viewer/forms/TfVarnSave.h"
 
+#include "GdalTools.h"
 #include "ModalDriver.h"
+#include "TempFolder.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -377,6 +382,7 @@ TEST_F(MapViewerTest, CalibrateShowsTheGridCornersPlacedInTheCalibrationWindow)
     activeTask = kTaskPlacemarkGridStitch;
     const auto viewer = Open(PlainMap(1000, 800), 800, 600, kGridCorners);
     ASSERT_TRUE(Shown(*viewer, "bCalibrate"));
+    EXPECT_FALSE(Shown(*viewer, "bCornerCoordinates")) << "in Calibrate's place only";
     EXPECT_FALSE(Shown(*viewer, "pShowCalib"));
 
     const struct {
@@ -445,4 +451,78 @@ TEST_F(MapViewerTest, AnAdjustedMapReplacesTheShownOne)
     Button(*viewer, "bAdjustMap")->click();
     EXPECT_EQ(viewer->gmMap()->MapWidth(), 800);
     EXPECT_EQ(viewer->gmMap()->MapHeight(), 1000);
+}
+
+TEST_F(MapViewerTest, AMatrixResultCalibratedByTypedCornersReadsBackInGdal)
+{
+    // A map-matrix result has no grid corners, so "Calibrate" stays hidden; "Corner coordinates..."
+    // takes the corners typed by the user, has them placed in the calibration window, and the map is
+    // saved with a world file and an Ozi Explorer map that GDAL reads back at those corners.
+    const TempFolder folder;
+    Settings.files.stitchedMapsDirectory = folder.path().string();
+    const auto shown = Open(PlainMap(1000, 800));
+    TfMapViewer& viewer = *shown;
+    ASSERT_TRUE(viewer.findChild<QPushButton*>("bCalibrate")->isHidden()) << "no grid corners for a matrix";
+    ASSERT_FALSE(viewer.findChild<QPushButton*>("bCornerCoordinates")->isHidden());
+
+    // Degrees and minutes, a hemisphere letter, a comma: and one bad field, which is named.
+    const char* typed[4][2] = {{"50", "10"}, {"50 00.0 N", "11° 0' E"}, {"49,0", "10 61"}, {"49", "11"}};
+    QStringList asked;
+    bool stayedOpen = false;
+    QString focusedField;
+    AnswerNextModalOf<TfCornerCoordinates>([&](TfCornerCoordinates* dialog) {
+        for (int k = 0; k < 4; ++k)
+            for (int field = 0; field < 2; ++field)
+                dialog->field(k, field)->setText(QString::fromUtf8(typed[k][field]));
+        QPushButton* accept = dialog->findChild<QPushButton*>("bAccept");
+        accept->click();
+        stayedOpen = dialog->isVisible();
+        asked = ui.asked();
+        focusedField = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        dialog->field(2, 1)->setText(QStringLiteral("10 0"));
+        accept->click();
+    });
+    AnswerNextModalOf<TfGeoMap>([&](TfGeoMap* window) {
+        TGeoMap& map = *window->gmMap();
+        ASSERT_TRUE(WaitUntil([&] { return map.width() > 200; }));
+        const QPoint corners[] = {{0, 0}, {1000, 0}, {0, 800}, {1000, 800}};
+        for (int k = 1; k <= 4; ++k) {
+            window->CornerClick(k);
+            Press(map, map.MapToScreen(corners[k - 1]));
+            Release(map, map.MapToScreen(corners[k - 1]));
+        }
+        window->close();
+    });
+    viewer.findChild<QPushButton*>("bCornerCoordinates")->click();
+
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("message: Wrong Longitude of corner 3 bottom left: 10 61"));
+    EXPECT_EQ(focusedField, QStringLiteral("eLon3"));
+    ASSERT_TRUE(viewer.calibration().available);
+    EXPECT_NEAR(viewer.gmMap()->LatitudeAt(250, 200), 49.75, 1e-9);
+    EXPECT_NEAR(viewer.gmMap()->LongitudeAt(250, 200), 10.25, 1e-9);
+
+    // Saved as JPEG with an Ozi Explorer map and a world file.
+    AnswerNextModalOf<TfVarnSave>([](TfVarnSave* dialog) {
+        dialog->findChild<RadioGroup*>("rgFileFormat")->SetItemIndex(1);
+        dialog->findChild<LabeledEdit*>("leFile")->setText(QStringLiteral("typed"));
+        dialog->findChild<QCheckBox*>("cbCal1")->setChecked(true);
+        dialog->findChild<QCheckBox*>("cbCal6")->setChecked(true);
+        dialog->findChild<QPushButton*>("sbSave")->click();
+    });
+    AnswerNextModalOf<TfTimerMsg>([](TfTimerMsg* message) { message->accept(); });
+    viewer.findChild<QPushButton*>("bSave")->click();
+    ASSERT_TRUE(std::filesystem::exists(folder.File("typed.jpg")));
+    ASSERT_TRUE(std::filesystem::exists(folder.File("typed.map")));
+    ASSERT_TRUE(std::filesystem::exists(folder.File("typed.jgw")));
+
+    if (!HaveGdalInfo())
+        GTEST_SKIP() << "gdalinfo (Debian package gdal-bin) is not installed; the read-back by GDAL is not checked";
+    // The world file beside the JPEG: upper left, lower left, lower right, upper right, centre.
+    ExpectNumbers(JsonNumbers(GdalInfo(folder.File("typed.jpg")), "cornerCoordinates"),
+                  {10, 50, 10, 49, 11, 49, 11, 50, 10.5, 49.5}, 1e-9, "world file");
+    const std::string ozi = GdalInfo(folder.File("typed.map"));
+    EXPECT_NE(ozi.find("\"driverShortName\":\"MAP\""), std::string::npos) << ozi;
+    ExpectNumbers(JsonNumbers(ozi, "cornerCoordinates"), {10, 50, 10, 49, 11, 49, 11, 50, 10.5, 49.5}, 1e-9, "Ozi map");
 }

@@ -1,6 +1,7 @@
 #include "viewer/forms/TfVarnSave.h"
 
 #include "settings/forms/ApplicationSettings.h"
+#include "app/forms/TfTimerMsg.h"
 #include "i18n/Translator.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
@@ -155,6 +156,36 @@ TEST_F(MapSaveDialogTest, InitialChoicesFollowTheSettingsOfTheMapsRoad)
         EXPECT_EQ(Control<QGroupBox>(dialog, "gbCompr")->isEnabled(), row.compressionEnabled) << row.name;
         EXPECT_EQ(Control<LabeledEdit>(dialog, "leDir")->text().toStdString(), row.folder) << row.name;
         EXPECT_EQ(Control<LabeledEdit>(dialog, "leFile")->text(), "Alps tour") << row.name;
+    }
+
+    // Without a stitched-maps folder the dialog starts in the map's own: the first single map's.
+    Settings = tSettings{};
+    activeTask = kTaskMapMatrix;
+    Settings.files.singleMapsDirectory = singles.path().string();
+    const TfVarnSave dialog(map, folder.File("stitched_map"));
+    EXPECT_EQ(Control<LabeledEdit>(dialog, "leDir")->text().toStdString(), folder.path().string());
+    EXPECT_EQ(Control<LabeledEdit>(dialog, "leFile")->text(), "stitched_map");
+}
+
+TEST_F(MapSaveDialogTest, AFileTypeThatCannotHoldThePixelFormatSaysWhatIsWritten)
+{
+    TfVarnSave dialog(map, "m");
+    dialog.show();
+    const struct {
+        int fileFormat, pixelFormat;
+        const char* says; // empty: the file holds what was chosen
+    } rows[] = {
+        {0, 1, ""}, {1, 2, ""}, {2, 0, ""}, {3, 2, ""},
+        {1, 1, "written as 24 Bits with the colors of 16 Bits"},
+        {1, 0, "written as 24 Bits with the colors of 8 Bits"},
+        {2, 1, "written as 24 Bits with the colors of 16 Bits"},
+        {3, 1, "written as 24 Bits with the colors of 16 Bits"},
+    };
+    for (const auto& row : rows) {
+        Choose(dialog, row.fileFormat, row.pixelFormat, QStringLiteral("m"));
+        const auto* stored = Control<QLabel>(dialog, "stStored");
+        EXPECT_EQ(stored->isVisible(), *row.says != 0) << row.fileFormat << " " << row.pixelFormat;
+        EXPECT_EQ(stored->text(), QString::fromLatin1(row.says)) << row.fileFormat << " " << row.pixelFormat;
     }
 }
 
@@ -313,9 +344,14 @@ TEST_F(MapSaveDialogTest, RemembersTheFolderOfTheLastSave)
         TfVarnSave dialog(map, "m");
         ui.Push(QString::fromStdString(chosen));
         Control<QToolButton>(dialog, "sbDirectory")->click();
-        // Return in the name field saves.
+        // "Abort" is the default button: Return in the name field writes nothing.
         dialog.show();
+        EXPECT_TRUE(Control<QPushButton>(dialog, "bbBreak")->isDefault());
         QTest::keyClick(Control<LabeledEdit>(dialog, "leFile")->edit(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(std::filesystem::exists(chosen + "/m.jpg"));
+        dialog.show();
+        Save(dialog);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_TRUE(std::filesystem::exists(chosen + "/m.jpg"));
     }
@@ -390,7 +426,18 @@ TEST_F(MapSaveDialogTest, EntryPointTellsWhetherTheMapWasWritten)
     EXPECT_FALSE(ShowMapSaveDialog(nullptr, map, "m"));
     EXPECT_TRUE(Listing().empty());
 
-    AnswerNextModalOf<TfVarnSave>([](TfVarnSave* dialog) { Control<QPushButton>(*dialog, "sbSave")->click(); });
-    EXPECT_TRUE(ShowMapSaveDialog(nullptr, map, "m"));
-    EXPECT_EQ(Listing(), std::vector<std::string>{"m.jpg"});
+    // The files written are named afterwards, each on its line.
+    AnswerNextModalOf<TfVarnSave>([](TfVarnSave* dialog) {
+        Control<QCheckBox>(*dialog, "cbCal6")->setChecked(true);
+        Control<QPushButton>(*dialog, "sbSave")->click();
+    });
+    QString told;
+    AnswerNextModalOf<TfTimerMsg>([&told](TfTimerMsg* message) {
+        told = message->panel()->text();
+        message->accept();
+    });
+    EXPECT_TRUE(ShowMapSaveDialog(nullptr, map, "m", Calibrate(map.width(), map.height())));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"m.jgw", "m.jpg", "m.prj"}));
+    EXPECT_EQ(told, QStringLiteral("The file %1/m.jpg saved.\nThe file %1/m.jgw saved.\nThe file %1/m.prj saved.")
+                        .arg(QString::fromStdString(folder.path().string())));
 }
