@@ -478,7 +478,7 @@ TEST_F(MapViewerTest, AMatrixResultCalibratedByTypedCornersReadsBackInGdal)
         accept->click();
         stayedOpen = dialog->isVisible();
         asked = ui.asked();
-        focusedField = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        focusedField = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
         dialog->field(2, 1)->setText(QStringLiteral("10 0"));
         accept->click();
     });
