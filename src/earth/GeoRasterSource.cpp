@@ -192,7 +192,7 @@ void GeoRasterSource::Render(const tRenderBlock& block, std::uint8_t* bgr, std::
 std::shared_ptr<const MapSource> OpenGeoRasterSource(const std::string& path)
 {
     if (!std::filesystem::is_regular_file(path))
-        throw KorvathError("The file %s does_not exist", {path});
+        throw KorvathError("The_file %s does_not_exist", {path});
     std::optional<std::string> worldFile = FindWorldFile(path);
     if (IsTiffName(path)) {
         RegisterGeoTiffTags();
@@ -201,16 +201,16 @@ std::shared_ptr<const MapSource> OpenGeoRasterSource(const std::string& path)
         if (!georeference && worldFile)
             georeference = ReadWorldFile(*worldFile, PrjTextBeside(path));
         if (!georeference)
-            throw KorvathError("%s has_no georeferencing (no GeoTIFF tags and no world file beside it)", {path});
+            throw KorvathError("%s has_no_georeferencing (no_GeoTIFF_tags_and_no_world_file_beside_it)", {path});
         return std::make_shared<GeoRasterSource>(path, std::move(chunks), *georeference);
     }
     if (!worldFile)
-        throw KorvathError("%s has_no georeferencing (no world file beside it)", {path});
+        throw KorvathError("%s has_no_georeferencing (no_world_file_beside_it)", {path});
     const tGeoreference georeference = ReadWorldFile(*worldFile, PrjTextBeside(path));
     std::unique_ptr<Bitmap> image;
     LoadMapImage(path, image, false);
     if (!image || image->empty())
-        throw KorvathError("%s is_no image file the program reads", {path});
+        throw KorvathError("%s is_no_image_file_the_program_reads", {path});
     image->setPixelFormat(tPixelFormat::pf24bit);
     return std::make_shared<GeoRasterSource>(path, std::make_unique<BitmapChunks>(std::shared_ptr<const Bitmap>(std::move(image))),
                                              georeference);

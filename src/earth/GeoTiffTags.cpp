@@ -89,7 +89,7 @@ std::optional<tGeoreference> ReadGeoTiffGeoreference(TIFF* tif, const std::strin
         g.originY = tiepoint[4] + tiepoint[1] * g.pixelHeight;
     } else if (transformation.size() >= 16) {
         if (transformation[1] != 0 || transformation[4] != 0)
-            throw KorvathError("%s describes a rotated image, which the globe cannot show", {path});
+            throw KorvathError("%s describes_a_rotated_image, which_the_globe_cannot_show", {path});
         g.pixelWidth = transformation[0];
         g.pixelHeight = -transformation[5];
         g.originX = transformation[3];
@@ -99,14 +99,14 @@ std::optional<tGeoreference> ReadGeoTiffGeoreference(TIFF* tif, const std::strin
     }
     if (!std::isfinite(g.pixelWidth) || !std::isfinite(g.pixelHeight) || g.pixelWidth == 0 || g.pixelHeight == 0 ||
         !std::isfinite(g.originX) || !std::isfinite(g.originY))
-        throw KorvathError("%s has_a zero or invalid pixel size in_its GeoTIFF tags", {path});
+        throw KorvathError("%s has_an_invalid_pixel_size_in_its_GeoTIFF_tags", {path});
 
     const int model = GeoKey(tif, kModelTypeKey);
     if (model == 2) {
         g.coordinates = tGeoCoordinates::Geographic;
     } else if (model == 1) {
         if (!IsWebMercatorCode(GeoKey(tif, kProjectedTypeKey)))
-            throw KorvathError("%s is_in a projection the globe cannot show (only geographic or Web Mercator coordinates)", {path});
+            throw KorvathError("%s is_in_a_projection_the_globe_cannot_show (only_geographic_or_Web_Mercator_coordinates)", {path});
         g.coordinates = tGeoCoordinates::WebMercator;
     } else {
         // No key says it: degrees when the numbers fit.

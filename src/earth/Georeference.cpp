@@ -92,17 +92,17 @@ tGeoreference ReadWorldFile(const std::string& worldFilePath, const std::string&
     for (double& value : n) {
         std::string word;
         if (!(in >> word))
-            throw KorvathError("The world file %s has_not six numbers", {worldFilePath});
+            throw KorvathError("The_world_file %s has_not_six_numbers", {worldFilePath});
         char* end = nullptr;
         value = std::strtod(word.c_str(), &end);
         if (!end || *end != '\0')
-            throw KorvathError("The world file %s has_not six numbers", {worldFilePath});
+            throw KorvathError("The_world_file %s has_not_six_numbers", {worldFilePath});
     }
     const double a = n[0], d = n[1], b = n[2], e = n[3], c = n[4], f = n[5];
     if (!std::isfinite(a) || !std::isfinite(e) || a == 0 || e == 0 || !std::isfinite(c) || !std::isfinite(f))
-        throw KorvathError("The world file %s has_a zero or invalid pixel size", {worldFilePath});
+        throw KorvathError("The_world_file %s has_a_zero_or_invalid_pixel_size", {worldFilePath});
     if (d != 0 || b != 0)
-        throw KorvathError("The world file %s describes a rotated image, which the globe cannot show", {worldFilePath});
+        throw KorvathError("The_world_file %s describes_a_rotated_image, which_the_globe_cannot_show", {worldFilePath});
     tGeoreference g;
     g.pixelWidth = a;
     g.pixelHeight = -e;
@@ -111,7 +111,7 @@ tGeoreference ReadWorldFile(const std::string& worldFilePath, const std::string&
     if (!prjText.empty()) {
         const std::optional<tGeoCoordinates> coordinates = CoordinatesOfPrj(prjText);
         if (!coordinates)
-            throw KorvathError("%s is_in a projection the globe cannot show (only geographic or Web Mercator coordinates)",
+            throw KorvathError("%s is_in_a_projection_the_globe_cannot_show (only_geographic_or_Web_Mercator_coordinates)",
                                {worldFilePath});
         g.coordinates = *coordinates;
     } else {

@@ -36,7 +36,7 @@ TiffChunks::TiffChunks(const std::string& path, std::size_t cacheBytes) : path_(
     tif_ = TIFFOpenExt(path.c_str(), "r", options);
     TIFFOpenOptionsFree(options);
     if (!tif_)
-        throw KorvathError("%s is_no readable TIFF file", {path});
+        throw KorvathError("%s is_no_readable_TIFF_file", {path});
     std::uint32_t w = 0, h = 0;
     TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &h);
@@ -44,7 +44,7 @@ TiffChunks::TiffChunks(const std::string& path, std::size_t cacheBytes) : path_(
     if (w == 0 || h == 0 || w > 0x7FFFFFF || h > 0x7FFFFFF || !TIFFRGBAImageOK(tif_, reason)) {
         TIFFClose(tif_);
         tif_ = nullptr;
-        throw KorvathError("%s cannot be read: %s", {path, reason[0] ? reason : "invalid image size"});
+        throw KorvathError("%s cannot_be_read: %s", {path, reason[0] ? reason : "invalid image size"});
     }
     width_ = static_cast<int>(w);
     height_ = static_cast<int>(h);

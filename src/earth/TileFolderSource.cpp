@@ -52,14 +52,14 @@ TileFolderSource::TileFolderSource(std::string folder) : folder_(std::move(folde
 {
     std::error_code error;
     if (!fs::is_directory(folder_, error))
-        throw KorvathError("The folder %s does_not exist", {folder_});
+        throw KorvathError("The_folder %s does_not_exist", {folder_});
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
         const std::optional<int> z = NumberName(entry.path());
         if (z && *z <= kMaximumZoom && entry.is_directory(error) && HoldsTiles(entry.path()))
             levels_.push_back(*z);
     }
     if (levels_.empty())
-        throw KorvathError("The folder %s contains_no map tiles z/x/y.png or z/x/y.jpg", {folder_});
+        throw KorvathError("The_folder %s contains_no_map_tiles z/x/y.png or z/x/y.jpg", {folder_});
     std::sort(levels_.begin(), levels_.end());
 }
 

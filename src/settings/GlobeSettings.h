@@ -9,8 +9,8 @@
 struct tGlobeSettings {
     int source = 0;
     std::string path;
-    double latitude = 47.0;
-    double longitude = 10.0;
+    double latitude = 42.0;
+    double longitude = 28.0;
     double range = 3'000'000.0;
 };
 

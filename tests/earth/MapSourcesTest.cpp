@@ -7,6 +7,7 @@
 #include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +27,9 @@ std::string ErrorOf(const std::function<void()>& open)
     try {
         open();
     } catch (const KorvathError& error) {
-        return FillPlaceholders(error.key(), error.args());
+        std::string key = error.key(); // as English shows it
+        std::replace(key.begin(), key.end(), '_', ' ');
+        return FillPlaceholders(key, error.args());
     }
     return "no error";
 }

@@ -43,7 +43,7 @@ StandInGlobe::StandInGlobe(TfGlobe* window) : window_(window) {}
 GlobeEngine& StandInGlobe::Engine() const
 {
     if (!window_)
-        throw KorvathError("The globe has been closed");
+        throw KorvathError("The_globe_has_been_closed");
     return *window_->engine();
 }
 
@@ -56,7 +56,7 @@ tWindowHandle StandInGlobe::GetMainHwnd() const { return window_ && window_->isV
 tWindowHandle StandInGlobe::GetRenderHwnd() const
 {
     if (!window_)
-        throw KorvathError("The globe has been closed");
+        throw KorvathError("The_globe_has_been_closed");
     return WindowHandleOf(window_->renderWidget());
 }
 

@@ -239,21 +239,21 @@ void TGEPanel::MinimiseGlobeWindow()
 tCameraInfo TGEPanel::GetCamera() const
 {
     if (!earthLink_)
-        throw KorvathError("The globe has been closed");
+        throw KorvathError("The_globe_has_been_closed");
     return earthLink_->GetCamera(0);
 }
 
 void TGEPanel::SetCamera(const tCameraInfo& camera)
 {
     if (!earthLink_)
-        throw KorvathError("The globe has been closed");
+        throw KorvathError("The_globe_has_been_closed");
     earthLink_->SetCamera(camera, 1.0);
 }
 
 tViewExtents TGEPanel::GetViewExtents() const
 {
     if (!earthLink_)
-        throw KorvathError("The globe has been closed");
+        throw KorvathError("The_globe_has_been_closed");
     return earthLink_->ViewExtents();
 }
 

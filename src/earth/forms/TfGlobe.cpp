@@ -34,6 +34,12 @@ QString AltitudeText(double metres)
     return metres >= 10'000 ? QStringLiteral("%1 km").arg(std::round(metres / 1000)) : QStringLiteral("%1 m").arg(std::round(metres));
 }
 
+// The built-in map's name in the program's language; a file or folder by its name.
+QString SourceText(tGlobeSourceKind kind, const MapSource& source)
+{
+    return kind == tGlobeSourceKind::BuiltIn ? Tr("Built-in_world_map") : QString::fromStdString(source.Description());
+}
+
 } // namespace
 
 TfGlobe::TfGlobe(std::string settingsPath, QWidget* parent) : QWidget(parent), settingsPath_(std::move(settingsPath))
@@ -63,19 +69,19 @@ GlobeRenderWidget* TfGlobe::renderWidget() const { return renderWidget_; }
 
 void TfGlobe::BuildLayout()
 {
-    setWindowTitle(Tr("Korvath globe"));
+    setWindowTitle(Tr("Korvath_globe"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 760);
 
-    auto* sourceLabel = new QLabel(Tr("Map:"), this);
+    auto* sourceLabel = new QLabel(Tr("Map_source:"), this);
     cbSource_ = new QComboBox(this);
     cbSource_->setObjectName(QStringLiteral("cbSource"));
-    cbSource_->addItems({Tr("Built-in world map"), Tr("Georeferenced image ..."), Tr("Tile folder ...")});
-    cbSource_->setToolTip(Tr("The map the globe shows: the built-in world map, a GeoTIFF or an image with a world file, "
-                             "or a folder of map tiles z/x/y.png"));
-    sbOpen_ = new QPushButton(Tr("Open ..."), this);
+    cbSource_->addItems({Tr("Built-in_world_map"), Tr("Georeferenced_image ..."), Tr("Tile_folder ...")});
+    cbSource_->setToolTip(Tr("The_map_the_globe_shows: the_built-in_world_map, a_GeoTIFF_or_an_image_with_a_world_file, "
+                             "or_a_folder_of_map_tiles z/x/y.png"));
+    sbOpen_ = new QPushButton(Tr("Open_file_or_folder ..."), this);
     sbOpen_->setObjectName(QStringLiteral("sbOpen"));
-    sbOpen_->setToolTip(Tr("Choose another file or folder of the kind selected"));
+    sbOpen_->setToolTip(Tr("Choose_another_file_or_folder_of_the_selected_kind"));
     lSource_ = new QLabel(this);
     lSource_->setObjectName(QStringLiteral("lSource"));
     lSource_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -95,7 +101,7 @@ void TfGlobe::BuildLayout()
 
     lCamera_ = new QLabel(this);
     lCamera_->setObjectName(QStringLiteral("lCamera"));
-    auto* hint = new QLabel(Tr("Drag to move the map, wheel or + and - to zoom"), this);
+    auto* hint = new QLabel(Tr("Drag_to_move_the_map, turn_the_wheel_to_zoom"), this);
     hint->setStyleSheet(QStringLiteral("QLabel { color: #606060; }"));
 
     auto* top = new QHBoxLayout;
@@ -118,7 +124,7 @@ void TfGlobe::BuildLayout()
     cameraTimer_->setInterval(200);
     connect(cameraTimer_, &QTimer::timeout, this, [this] { ShowCameraPlace(); });
     cameraTimer_->start();
-    lSource_->setText(QString::fromStdString(engine_->Source()->Description()));
+    lSource_->setText(SourceText(sourceKind_, *engine_->Source()));
 }
 
 void TfGlobe::SourceChosenInList(int index)
@@ -128,10 +134,10 @@ void TfGlobe::SourceChosenInList(int index)
     std::string path;
     if (kind == tGlobeSourceKind::GeoImage) {
         tOpenFileRequest request;
-        request.title = Tr("Open georeferenced image");
+        request.title = Tr("Open_georeferenced_image");
         request.folder = start;
-        request.filters = {{Tr("Georeferenced images"), QStringLiteral("*.tif *.tiff *.jpg *.jpeg *.png *.bmp")},
-                           {Tr("All files"), QStringLiteral("*")}};
+        request.filters = {{Tr("Georeferenced_images"), QStringLiteral("*.tif *.tiff *.jpg *.jpeg *.png *.bmp")},
+                           {Tr("All_files"), QStringLiteral("*")}};
         const std::optional<tOpenFileAnswer> answer = Ui().OpenFile(this, request);
         if (!answer) {
             cbSource_->setCurrentIndex(static_cast<int>(sourceKind_));
@@ -139,7 +145,7 @@ void TfGlobe::SourceChosenInList(int index)
         }
         path = answer->path.toStdString();
     } else if (kind == tGlobeSourceKind::TileFolder) {
-        const std::optional<QString> folder = Ui().SelectFolder(this, Tr("Folder of map tiles (z/x/y)"), start);
+        const std::optional<QString> folder = Ui().SelectFolder(this, Tr("Folder_of_map_tiles (z/x/y)"), start);
         if (!folder) {
             cbSource_->setCurrentIndex(static_cast<int>(sourceKind_));
             return;
@@ -167,7 +173,7 @@ bool TfGlobe::ChooseSource(tGlobeSourceKind kind, const std::string& path)
     sourceKind_ = kind;
     sourcePath_ = kind == tGlobeSourceKind::BuiltIn ? std::string() : path;
     cbSource_->setCurrentIndex(static_cast<int>(kind));
-    lSource_->setText(QString::fromStdString(source->Description()));
+    lSource_->setText(SourceText(kind, *source));
     lMessage_->clear();
     lMessage_->hide();
     try {
