@@ -207,16 +207,17 @@ void TGEPanel::ReturnRenderWindow()
         render->removeEventFilter(this);
         QWidget* frame = WidgetOfHandle(centerPanelFrame_);
         // Without the centre frame the render window goes back to the globe's main window; with
-        // neither it stays a hidden window of its own rather than be destroyed with the panel.
+        // neither (the globe has closed) nothing owns it any more, and it goes.
         QWidget* home = frame ? frame : WidgetOfHandle(mainWindow_);
-        render->setParent(home);
         if (home) {
+            render->setParent(home);
             render->setGeometry(home->rect());
             render->setWindowTitle(QStringLiteral("Render"));
             render->show();
         } else {
-            render->setWindowTitle(QStringLiteral("Render"));
             render->hide();
+            render->setParent(nullptr);
+            render->deleteLater();
         }
     }
     embedded_ = false;

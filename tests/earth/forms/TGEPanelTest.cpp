@@ -224,3 +224,18 @@ TEST(TGEPanel, ReturnRenderWindowClearsReadyAndClicksMarkUserActivation)
     QApplication::sendEvent(render, &press);
     EXPECT_FALSE(f.panel->userActivated()); // no longer the panel's
 }
+
+// A globe that closed while its view was embedded: the view has no home left and goes with the panel.
+TEST(TGEPanel, ViewOfAClosedGlobeGoesWithThePanel)
+{
+    PanelFixture f;
+    f.panel->StartLink();
+    f.panel->LinkTick();
+    f.panel->LinkTick();
+    ASSERT_TRUE(f.panel->embedded());
+    const tWindowHandle render = f.panel->renderWindow();
+    f.connector->globe->main.reset(); // the globe's window closes, its frame with it
+    delete f.panel;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WidgetOfHandle(render), nullptr);
+}
