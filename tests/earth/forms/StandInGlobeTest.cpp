@@ -205,3 +205,41 @@ TEST(StandInGlobe, RemembersSourceAndPlace)
     EXPECT_NEAR(again.engine()->Camera().range, 12'345, 1e-3);
     EXPECT_TRUE(again.messageText().isEmpty());
 }
+
+// Panning keeps the map under the mouse; zooming keeps the point under the mouse where it is.
+TEST(StandInGlobe, MouseMovesAndZoomsTheMapUnderIt)
+{
+    TempFolder folder;
+    TfGlobe globe(folder.File("korvath.ini"));
+    globe.show();
+    GlobeRenderWidget& view = *globe.renderWidget();
+    GlobeEngine& engine = *globe.engine();
+    QTRY_COMPARE(engine.Geometry().width(), view.width());
+    const auto pointAt = [&](QPointF p) {
+        const GlobeViewGeometry g = engine.Geometry();
+        return g.ScreenToTerrain(g.PixelToScreenX(p.x()), g.PixelToScreenY(p.y()));
+    };
+
+    const QPointF grip(120.5, 80.5);
+    const tPointOnTerrain gripped = pointAt(grip);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPointF(30, -20), Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPointF(45, -25), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPointF(45, -25), Qt::NoButton);
+    const tPointOnTerrain dragged = pointAt(grip + QPointF(45, -25));
+    EXPECT_NEAR(dragged.latitude, gripped.latitude, 1e-9);
+    EXPECT_NEAR(dragged.longitude, gripped.longitude, 1e-9);
+
+    const double range = engine.Camera().range;
+    const QPointF mouse(300.5, 200.5);
+    const tPointOnTerrain under = pointAt(mouse);
+    QWheelEvent wheel(mouse, view.mapToGlobal(mouse), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_NEAR(engine.Camera().range, range / 2, 1e-6); // two notches in: half the altitude
+    EXPECT_NEAR(pointAt(mouse).latitude, under.latitude, 1e-9);
+    EXPECT_NEAR(pointAt(mouse).longitude, under.longitude, 1e-9);
+}
