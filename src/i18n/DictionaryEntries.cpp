@@ -534,6 +534,7 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Shift", "Umschalt"},
     {"Loading_map_files", "Kartendateien werden geladen"},
     {"Composing_the_result_map", "Die Ergebniskarte wird zusammengesetzt"},
+    {"Saving_map", "Karte wird gespeichert"},
     // The globe window and its messages.
     {"Korvath_globe", "Korvath-Globus"},
     {"Map_source", "Kartenquelle"},

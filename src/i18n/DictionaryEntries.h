@@ -10,5 +10,5 @@ struct tDictionaryEntry {
     const char* german;
 };
 
-inline constexpr std::size_t kDictionarySize = 562;
+inline constexpr std::size_t kDictionarySize = 563;
 extern const tDictionaryEntry kDictionaryEntries[kDictionarySize];

@@ -313,7 +313,7 @@ Bitmap LoadBmpImage(const std::string& fileName)
     return bitmap;
 }
 
-void SaveBmpImage(const std::string& fileName, const Bitmap& bitmap)
+void SaveBmpImage(const std::string& fileName, const Bitmap& bitmap, const tRowProgress& progress)
 {
     if (bitmap.empty())
         throw KorvathError("Empty map cannot be_written to %s", {fileName});
@@ -370,6 +370,7 @@ void SaveBmpImage(const std::string& fileName, const Bitmap& bitmap)
             RowToBgr24(bitmap.row(y), bitmap.format(), bitmap.palette(), converted.data(), bitmap.width());
             out.write(converted.data(), stride);
         }
+        ReportRows(progress, bitmap.height() - y, bitmap.height());
     }
     out.commit();
 }

@@ -9,10 +9,11 @@
 // is written as 24 bit.
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowProgress.h"
 
 #include <string>
 
 // Throws KorvathError naming the file and the offending numbers for any file it cannot read.
 Bitmap LoadBmpImage(const std::string& fileName);
 
-void SaveBmpImage(const std::string& fileName, const Bitmap& bitmap);
+void SaveBmpImage(const std::string& fileName, const Bitmap& bitmap, const tRowProgress& progress = {});

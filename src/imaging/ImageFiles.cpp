@@ -100,7 +100,8 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
     return true;
 }
 
-void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality)
+void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality,
+                  const tRowProgress& progress)
 {
     const tPixelFormat format = PixelFormatOfIndex(pixelIndex);
     const Bitmap* source = &bitmap;
@@ -110,10 +111,10 @@ void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphic
         source = &converted;
     }
     switch (graphicFormatIndex) {
-    case 0: SaveBmpImage(fileName, *source); break;
-    case 1: SaveJpegImage(fileName, *source, quality); break;
-    case 2: SavePngImage(fileName, *source, quality); break;
-    case 3: SaveTiffImage(fileName, *source); break;
+    case 0: SaveBmpImage(fileName, *source, progress); break;
+    case 1: SaveJpegImage(fileName, *source, quality, progress); break;
+    case 2: SavePngImage(fileName, *source, quality, progress); break;
+    case 3: SaveTiffImage(fileName, *source, TiffCompression::Deflate, progress); break;
     default: throw KorvathError("Unknown file format %d for %s", {std::to_string(graphicFormatIndex), fileName});
     }
 }

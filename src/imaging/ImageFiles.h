@@ -4,6 +4,7 @@
 // and the one entry point that loads a single map.
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowProgress.h"
 
 #include <array>
 #include <memory>
@@ -59,7 +60,10 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
 // Writes `bitmap` as file type `graphicFormatIndex` (0..3) after bringing a copy of it to the pixel
 // format of `pixelIndex` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see
 // PngCompressionLevel); BMP and TIFF ignore it. The file appears whole or not at all.
-void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality);
+// `progress` hears of the rows written; when it answers false the writing stops with tWorkCancelled
+// and no file is left.
+void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality,
+                  const tRowProgress& progress = {});
 
 // The bits per pixel SaveMapImage's file holds for a pixel-format index: BMP holds all three; JPEG
 // only 24 (an 8- or 16-bit map is written with its colours in 24 bits); PNG and TIFF hold 8 (with the

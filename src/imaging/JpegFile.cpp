@@ -144,7 +144,8 @@ struct Compressor {
     ~Compressor() { jpeg_destroy_compress(&info); }
 };
 
-bool EncodeRows(Compressor& c, std::FILE* file, const Bitmap& bitmap, int quality, std::uint8_t* scratch)
+bool EncodeRows(Compressor& c, std::FILE* file, const Bitmap& bitmap, int quality, std::uint8_t* scratch,
+                const tRowProgress& progress)
 {
     if (setjmp(c.errors.jump))
         return false;
@@ -169,6 +170,7 @@ bool EncodeRows(Compressor& c, std::FILE* file, const Bitmap& bitmap, int qualit
             row = scratch;
         }
         jpeg_write_scanlines(&c.info, &row, 1);
+        ReportRows(progress, y + 1, bitmap.height());
     }
     jpeg_finish_compress(&c.info);
     return true;
@@ -203,7 +205,7 @@ bool LoadJpegImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap,
     return true;
 }
 
-void SaveJpegImage(const std::string& fileName, const Bitmap& bitmap, int quality)
+void SaveJpegImage(const std::string& fileName, const Bitmap& bitmap, int quality, const tRowProgress& progress)
 {
     if (bitmap.empty())
         throw KorvathError("Empty map cannot be_written to %s", {fileName});
@@ -214,7 +216,7 @@ void SaveJpegImage(const std::string& fileName, const Bitmap& bitmap, int qualit
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(bitmap.width()) * 3);
     TemporaryOutput out(fileName);
     Compressor c;
-    if (!EncodeRows(c, out.stream(), bitmap, quality, scratch.data()))
+    if (!EncodeRows(c, out.stream(), bitmap, quality, scratch.data(), progress))
         out.fail(c.errors.message);
     if (std::ferror(out.stream()))
         out.fail("write error");

@@ -5,6 +5,7 @@
 // grey; such a map would join with a flat block in it, so those warnings are errors here too.
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowProgress.h"
 
 #include <memory>
 #include <string>
@@ -20,4 +21,4 @@ bool LoadJpegImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap,
 
 // Writes a colour JPEG (4:2:0, optimised Huffman tables) of any bitmap format; quality 0..100, values
 // outside are clamped, 0 giving libjpeg's lowest quality of 1.
-void SaveJpegImage(const std::string& fileName, const Bitmap& bitmap, int quality);
+void SaveJpegImage(const std::string& fileName, const Bitmap& bitmap, int quality, const tRowProgress& progress = {});

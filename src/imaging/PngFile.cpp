@@ -96,7 +96,7 @@ struct Writer {
     ~Writer() { png_destroy_write_struct(&png, &info); }
 };
 
-bool WriteRows(Writer& w, std::FILE* file, const Bitmap& bitmap, int level, std::uint8_t* scratch)
+bool WriteRows(Writer& w, std::FILE* file, const Bitmap& bitmap, int level, std::uint8_t* scratch, const tRowProgress& progress)
 {
     if (setjmp(png_jmpbuf(w.png)))
         return false;
@@ -123,6 +123,7 @@ bool WriteRows(Writer& w, std::FILE* file, const Bitmap& bitmap, int level, std:
             row = scratch;
         }
         png_write_row(w.png, row);
+        ReportRows(progress, y + 1, bitmap.height());
     }
     png_write_end(w.png, nullptr);
     return true;
@@ -167,7 +168,7 @@ int PngCompressionLevel(int quality)
     return (100 - std::clamp(quality, 0, 100)) * 9 / 100;
 }
 
-void SavePngImage(const std::string& fileName, const Bitmap& bitmap, int quality)
+void SavePngImage(const std::string& fileName, const Bitmap& bitmap, int quality, const tRowProgress& progress)
 {
     if (bitmap.empty())
         throw KorvathError("Empty map cannot be_written to %s", {fileName});
@@ -176,7 +177,7 @@ void SavePngImage(const std::string& fileName, const Bitmap& bitmap, int quality
     Writer w;
     if (!w.png || !w.info)
         out.fail("out of memory");
-    if (!WriteRows(w, out.stream(), bitmap, PngCompressionLevel(quality), scratch.data()))
+    if (!WriteRows(w, out.stream(), bitmap, PngCompressionLevel(quality), scratch.data(), progress))
         out.fail(w.errors.message);
     if (std::ferror(out.stream()))
         out.fail("write error");

@@ -3,6 +3,7 @@
 // process. Palette, grey, 16-bit and alpha PNGs all become 24 bit; alpha and transparency are dropped.
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowProgress.h"
 
 #include <memory>
 #include <string>
@@ -18,4 +19,4 @@ int PngCompressionLevel(int quality);
 
 // An 8-bit bitmap becomes a palette PNG with the bitmap's colour table; every other format a 24-bit
 // RGB PNG.
-void SavePngImage(const std::string& fileName, const Bitmap& bitmap, int quality);
+void SavePngImage(const std::string& fileName, const Bitmap& bitmap, int quality, const tRowProgress& progress = {});

@@ -122,7 +122,7 @@ bool NeedsBigTiff(std::uint64_t rowBytes, std::uint64_t rows)
     return worstCase >= 0xFFFFFFFFull;
 }
 
-void SaveTiffImage(const std::string& fileName, const Bitmap& bitmap, TiffCompression compression)
+void SaveTiffImage(const std::string& fileName, const Bitmap& bitmap, TiffCompression compression, const tRowProgress& progress)
 {
     if (bitmap.empty())
         throw KorvathError("Empty map cannot be_written to %s", {fileName});
@@ -181,6 +181,7 @@ void SaveTiffImage(const std::string& fileName, const Bitmap& bitmap, TiffCompre
         }
         if (TIFFWriteScanline(tif, const_cast<std::uint8_t*>(row), y, 0) < 0)
             out.fail(messages.firstError.empty() ? "write error" : messages.firstError);
+        ReportRows(progress, static_cast<int>(y) + 1, bitmap.height());
     }
     const int closed = TIFFFlush(tif);
     TIFFClose(tif);

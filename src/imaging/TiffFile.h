@@ -4,6 +4,7 @@
 // warnings and errors are caught per file and never printed.
 
 #include "imaging/Bitmap.h"
+#include "imaging/RowProgress.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ enum class TiffCompression { Deflate, Lzw };
 
 // Strips of about 64 KiB with a horizontal predictor; 8-bit bitmaps as palette TIFFs with their colour
 // table, everything else as 8-bit RGB. A file that could pass 4 GiB is written as BigTIFF.
-void SaveTiffImage(const std::string& fileName, const Bitmap& bitmap, TiffCompression compression = TiffCompression::Deflate);
+void SaveTiffImage(const std::string& fileName, const Bitmap& bitmap, TiffCompression compression = TiffCompression::Deflate,
+                   const tRowProgress& progress = {});
 
 // Whether SaveTiffImage writes BigTIFF for a bitmap of this many bytes per row and rows.
 bool NeedsBigTiff(std::uint64_t rowBytes, std::uint64_t rows);

@@ -158,7 +158,7 @@ std::string StagingPathFor(const std::string& target)
 }
 
 void SaveMapFiles(const std::string& folder, const std::string& imageFileName, const Bitmap& map, int graphicFormatIndex,
-                  int pixelIndex, int quality, const std::vector<tOutputFile>& texts)
+                  int pixelIndex, int quality, const std::vector<tOutputFile>& texts, const tRowProgress& progress)
 {
     std::vector<tTarget> targets;
     const auto add = [&](const std::string& name) {
@@ -183,7 +183,7 @@ void SaveMapFiles(const std::string& folder, const std::string& imageFileName, c
         tTarget& t = targets[k];
         try {
             if (k == 0)
-                SaveMapImage(t.staged, map, graphicFormatIndex, pixelIndex, quality);
+                SaveMapImage(t.staged, map, graphicFormatIndex, pixelIndex, quality, progress);
             else
                 WriteFileAtomically(t.staged, texts[k - 1].text);
             if (t.existed)

@@ -26,6 +26,7 @@
 //                            P<k>=<pixel x>,<pixel y>,<latitude>,<longitude>   (k = 1..n)
 //                          Unverified against the target program.
 
+#include "imaging/RowProgress.h"
 #include "viewer/CalibrationModel.h"
 #include "viewer/CalibrationPoints.h"
 
@@ -81,8 +82,10 @@ std::string GpsDashMcxText(const tMapCalibration& map, const tCalibrationModel& 
 // replaced files are kept under a second name (a hard link) until every rename has succeeded. A
 // failure throws KorvathError naming the target file, and the folder is put back as it was. A
 // target that exists but is no regular file fails before anything is written.
+// `progress` hears of the image's rows written; when it answers false nothing is written (tWorkCancelled).
 void SaveMapFiles(const std::string& folder, const std::string& imageFileName, const Bitmap& map,
-                  int graphicFormatIndex, int pixelIndex, int quality, const std::vector<tOutputFile>& texts);
+                  int graphicFormatIndex, int pixelIndex, int quality, const std::vector<tOutputFile>& texts,
+                  const tRowProgress& progress = {});
 
 // The staging name beside `target` while SaveMapFiles writes it.
 std::string StagingPathFor(const std::string& target);

@@ -3,6 +3,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
+#include "platform/WorkCancelled.h"
 #include "viewer/CalibrationPoints.h"
 
 #include "GdalTools.h"
@@ -393,6 +394,33 @@ TEST(SaveMapFiles, WritesTheImageAndEveryFileWhole)
     std::unique_ptr<Bitmap> back;
     LoadMapImage(folder.File("m.png"), back, false);
     EXPECT_EQ(back->width(), 40);
+}
+
+// Every writer reports its rows, and a cancel part-way, for any file type, leaves the folder as it
+// was: the old files whole, no staging or temporary file behind.
+TEST(SaveMapFiles, ProgressOfEveryFileTypeAndCancelLeavesTheFolderAsItWas)
+{
+    const Bitmap image(60, 200, tPixelFormat::pf24bit);
+    for (int type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        TempFolder folder;
+        const std::string name = "m." + std::string(kGraphicFileExtensions[static_cast<size_t>(type)]);
+        const auto texts = CalibrationFileSet({1}, type, LinearMap(name));
+        std::vector<int> heard;
+        SaveMapFiles(folder.path().string(), name, image, type, 2, 50, texts, [&heard](int rows, int all) {
+            EXPECT_EQ(all, 200);
+            heard.push_back(rows);
+            return true;
+        });
+        EXPECT_EQ(heard, (std::vector<int>{64, 128, 192, 200}));
+
+        folder.Write(name, "old picture");
+        const std::vector<std::string> before = FolderListing(folder);
+        EXPECT_THROW(SaveMapFiles(folder.path().string(), name, image, type, 2, 50, texts, [](int rows, int) { return rows < 128; }),
+                     tWorkCancelled);
+        EXPECT_EQ(FolderListing(folder), before);
+        EXPECT_EQ(TempFolder::Read(folder.File(name)), "old picture");
+    }
 }
 
 TEST(SaveMapFiles, AFailureLeavesTheFolderAsItWas)

@@ -26,6 +26,7 @@
 #include "platform/forms/Events.h"
 #include "platform/KorvathError.h"
 #include "platform/forms/NumberField.h"
+#include "platform/forms/BusyFlag.h"
 #include "platform/forms/UiService.h"
 #include "platform/forms/WorkProgress.h"
 #include "platform/WorkCancelled.h"
@@ -53,12 +54,6 @@ constexpr int kCommandPanelWidth = 145;
 constexpr int kMaximumMaps = 32767; // the map index is 16 bits wide
 const QColor kMatrixBackground(166, 202, 240);
 constexpr int kStitchedLightening = 48;
-
-struct BusyFlag {
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
-    bool& flag_;
-};
 
 QRect CellRect(const tSingleMap& map)
 {
@@ -701,6 +696,7 @@ void TfVarnMapMatrix::ShowResult()
 {
     ShowTimedMessage(Tr("Loading map"), 3000, 12, QColor(0, 128, 0), this);
     try {
+        const BusyFlag busy(busy_); // the progress lets events through: no command may start meanwhile
         const HourglassCursor hourglass;
         // Cancel drops the half-drawn result; the matrix and its joins stay as they are.
         WorkProgress progress(this, Tr("Composing the result_map"), static_cast<int>(mapList_.maps.size()));

@@ -15,7 +15,10 @@
 #include "platform/KorvathError.h"
 #include "platform/forms/LabeledEdit.h"
 #include "platform/forms/RadioGroup.h"
+#include "platform/forms/BusyFlag.h"
 #include "platform/forms/UiService.h"
+#include "platform/forms/WorkProgress.h"
+#include "platform/WorkCancelled.h"
 #include "viewer/CalibrationFiles.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/DegreesText.h"
@@ -353,6 +356,8 @@ std::vector<int> TfVarnSave::TickedCalibrationFormats() const
 
 void TfVarnSave::sbSaveClick()
 {
+    if (saving_)
+        return;
     const std::string name = UsableName(leFile_->text());
     if (name.empty()) {
         Ui().ShowMessage(this, Tr("Wrong Map_name: %s", {leFile_->text().trimmed().toStdString()}));
@@ -390,10 +395,16 @@ void TfVarnSave::sbSaveClick()
 
         const HourglassCursor hourglass;
         const int pixelIndex = std::max(rgPixelFormat_->ItemIndex(), 0);
-        SaveMapFiles(where.string(), image, map_, format, pixelIndex, tbCompression_->value(), calibration);
+        // Everything is written under staging names first, so Cancel leaves the folder as it was.
+        const BusyFlag busy(saving_);
+        WorkProgress progress(this, Tr("Saving_map"), map_.height());
+        SaveMapFiles(where.string(), image, map_, format, pixelIndex, tbCompression_->value(), calibration,
+                     [&progress](int rowsDone, int) { return progress.Step(rowsDone); });
         writtenFiles_ = {(where / image).string()};
         for (const tOutputFile& file : calibration)
             writtenFiles_.push_back((where / file.fileName).string());
+    } catch (const tWorkCancelled&) {
+        return; // the dialog stays open for another choice
     } catch (const std::exception& error) {
         ReportError(error, this);
         return;

@@ -66,6 +66,7 @@ private:
     std::string savedFile_;
     std::vector<std::string> writtenFiles_;
     std::string mapName_;
+    bool saving_ = false; // the progress of a save lets events through: no second save meanwhile
 
     RadioGroup* rgFileFormat_ = nullptr;
     RadioGroup* rgPixelFormat_ = nullptr;
