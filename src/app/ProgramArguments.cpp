@@ -14,9 +14,9 @@ const char* const kProgramHelp =
     "  --             every argument after it is a FILE, even when it begins with -\n"
     "\n"
     "Qt's own options (-platform, -style, ...) are accepted as well. The settings live in korvath.ini\n"
-    "beside the program when that folder is writable, otherwise in $XDG_CONFIG_HOME/korvath/; the\n"
-    "environment variable KORVATH_INI names the file outright. See korvath(1); the batch command is\n"
-    "korvath-stitch(1).\n";
+    "beside the program when it runs from a writable folder of its own (not installed), otherwise in\n"
+    "$XDG_CONFIG_HOME/korvath/; the environment variable KORVATH_INI names the file outright. See\n"
+    "korvath(1); the batch command is korvath-stitch(1).\n";
 
 tProgramArguments ParseProgramArguments(const std::vector<std::string>& args)
 {

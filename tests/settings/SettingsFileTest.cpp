@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"
+#include "app/KorvathVersion.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/KorvathError.h"
@@ -197,6 +198,13 @@ TEST(SettingsLocation, EnvironmentThenProgramFolderThenConfigFolder)
     ::setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
     EXPECT_EQ(SettingsFilePath(folder.File("no-such-folder")), folder.File("config/korvath/korvath.ini"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("config/korvath")));
+
+    // Installed into a prefix: the writable bin folder is no place for one user's settings.
+    std::filesystem::create_directories(folder.File("prefix/bin"));
+    EXPECT_EQ(SettingsFilePath(folder.File("prefix/bin")), folder.File("prefix/bin/korvath.ini"));
+    std::filesystem::create_directories(folder.File("prefix/share/metainfo"));
+    folder.Write("prefix/share/metainfo/" + std::string(kKorvathAppId) + ".metainfo.xml", "<component/>");
+    EXPECT_EQ(SettingsFilePath(folder.File("prefix/bin")), folder.File("config/korvath/korvath.ini"));
 
     saved ? ::setenv("KORVATH_INI", savedIni.c_str(), 1) : ::unsetenv("KORVATH_INI");
     savedXdg ? ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");

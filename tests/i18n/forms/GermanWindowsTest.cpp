@@ -8,6 +8,7 @@
 #include "app/forms/TfVarnNavigation.h"
 #include "app/forms/TfVarnSettings.h"
 #include "earth/forms/TfGlobe.h"
+#include "earth/forms/TfGlobe.h"
 #include "i18n/Translator.h"
 #include "matrix/forms/TfAutomatic.h"
 #include "matrix/forms/TfBandArea.h"
@@ -211,6 +212,7 @@ TEST_F(GermanWindowsTest, EveryWindowSpeaksGerman)
         {"map viewer", [] { return std::make_unique<TfMapViewer>(); }},
         {"calibration", [&] { return std::make_unique<TfGeoMap>(nullptr, calibration); }},
         {"save dialog", [&] { return std::make_unique<TfVarnSave>(map, "tour", calibration); }},
+        {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},
         {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},
     };
     for (const auto& [name, open] : windows) {
