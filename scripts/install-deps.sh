@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-dejavu-core
-  libjpeg-turbo-progs hyperfine gdal-bin
+  libjpeg-turbo-progs hyperfine gdal-bin qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 

@@ -1,10 +1,18 @@
 // The README's screenshots, taken on Qt's offscreen platform so that they follow the windows as
 // they change: the main window, the map matrix with the sample matrix loaded, the joined result in
-// the map viewer and the save dialog for it. scripts/screenshots.sh prepares the sample and the
+// the map viewer and the save dialog for it; then the calibration window, the corner coordinates,
+// a selection dialog, the settings' "Plus" page and the placemark grid generator. The language is
+// the settings file's. scripts/screenshots.sh prepares the sample and the
 // result and runs this.
 //   korvath_screenshots SAMPLE_FOLDER RESULT_IMAGE OUT_FOLDER
 
 #include "app/forms/TfSelection.h"
+#include "app/forms/TfVarnSettings.h"
+#include "i18n/forms/FormText.h"
+#include "placemarks/forms/TfPlacemarkGrid.h"
+#include "viewer/forms/TGeoMap.h"
+#include "viewer/forms/TfCornerCoordinates.h"
+#include "viewer/forms/TfGeoMap.h"
 #include "app/forms/TfVarnNavigation.h"
 #include "imaging/ImageFiles.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
@@ -133,6 +141,55 @@ int main(int argc, char** argv)
             if (child->objectName() == QLatin1String("bSave"))
                 QMetaObject::invokeMethod(child, "click", Qt::QueuedConnection);
     });
+    std::unique_ptr<Bitmap> shown;
+    LoadMapImage(resultFile, shown, false);
     ShowMapViewer(&mainWindow, std::move(*result), calibration);
+
+    {
+        TfGeoMap geo(&mainWindow, calibration);
+        geo.gmMap()->SetMapImage(std::move(*shown));
+        for (int k = 1; k <= 4; ++k)
+            geo.gmMap()->AddCalibPoint(corners[k - 1].pixelX, corners[k - 1].pixelY, corners[k - 1].latitude,
+                                       corners[k - 1].longitude);
+        geo.show();
+        ok &= Save(geo, out + "calibration-window.png");
+    }
+    {
+        TfCornerCoordinates typed(&mainWindow);
+        typed.show();
+        ok &= Save(typed, out + "corner-coordinates.png");
+    }
+    {
+        TfSelection selection(&mainWindow);
+        selection.Prepare(Tr("Order of map_files"),
+                          Tr("   A1 means letter+digit(hex)           example of 3 x 3 maps      a1.bmp+a2.bmp+a3.bmp    "
+                             "b1.bmp+b2.bmp+b3.bmp  c1.bmp+c2.bmp+c3.bmp"),
+                          {Tr("alphabetical order"), Tr("A1 pattern"), Tr("1A pattern"), Tr("11 pattern"), Tr("AA pattern")},
+                          2, QPoint(), 8);
+        selection.show();
+        ok &= Save(selection, out + "selection.png");
+    }
+    {
+        TfVarnSettings settings(&mainWindow);
+        settings.ShowPage(TfVarnSettings::pgPlus);
+        settings.show();
+        ok &= Save(settings, out + "settings-plus.png");
+    }
+    {
+        TfPlacemarkGrid grid(&mainWindow);
+        grid.show();
+        ok &= Save(grid, out + "placemark-grid.png");
+        const std::string kml = out + "corners.kml";
+        if (std::FILE* file = std::fopen(kml.c_str(), "w")) {
+            std::fputs("<kml><Document><name>alps</name><Placemark><LookAt><range>9000</range></LookAt><Point><coordinates>"
+                       "11.0,47.5,0</coordinates></Point></Placemark><Placemark><Point><coordinates>11.2,47.4,0"
+                       "</coordinates></Point></Placemark></Document></kml>",
+                       file);
+            std::fclose(file);
+            grid.LoadPlacemarks(QString::fromStdString(kml));
+            std::remove(kml.c_str());
+            ok &= Save(grid, out + "placemark-grid-loaded.png");
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -67,7 +67,7 @@ public:
     tStitchOptions CurrentOptions() const override { return options_; }
     tJoinAlgorithm ChooseAlgorithm(int32_t) override { return tJoinAlgorithm::SelfSearch; }
     tPartialStitchAnswer ContinueOrRestart(int) override { return tPartialStitchAnswer::Restart; }
-    bool ContinueWithNextStitch() override { return true; }
+    bool ContinueWithNextStitch(const tSingleMap&, const tSingleMap&) override { return true; }
     void MatrixChanged() override {}
     void HideSingleMaps() override {}
 

@@ -10,5 +10,5 @@ struct tDictionaryEntry {
     const char* german;
 };
 
-inline constexpr std::size_t kDictionarySize = 563;
+inline constexpr std::size_t kDictionarySize = 578;
 extern const tDictionaryEntry kDictionaryEntries[kDictionarySize];

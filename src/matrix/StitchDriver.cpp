@@ -123,7 +123,7 @@ void StitchDriver::RunStitch(bool fresh)
             if (!JoinMap(source, r, c))
                 goOn = false;
             else if ((r < maps_.rowCount || c < maps_.colCount) && Options().pauseAfter)
-                goOn = host_.ContinueWithNextStitch();
+                goOn = host_.ContinueWithNextStitch(source, r == 1 ? MapAt(maps_, 1, c - 1) : MapAt(maps_, r - 1, c));
         }
     }
 }

@@ -26,8 +26,9 @@ public:
     virtual tPartialStitchAnswer ContinueOrRestart(int stitchedCount) = 0;
     // Decides one join: fills setup.accepted, resultWindow and resultCorrelation.
     virtual void Join(tJoinSetup& setup, const tSingleMap& source, const tSingleMap& target) = 0;
-    // After an accepted join that is not the last one, with pauseAfter set.
-    virtual bool ContinueWithNextStitch() = 0;
+    // After an accepted join that is not the last one, with pauseAfter set: `joined` now lies at its
+    // place beside `target` with its correlation.
+    virtual bool ContinueWithNextStitch(const tSingleMap& joined, const tSingleMap& target) = 0;
     virtual void MapPlaced(tSingleMap& map) = 0;
     // Pictures were released or the marks changed: the matrix is to be drawn again.
     virtual void MatrixChanged() = 0;

@@ -27,6 +27,7 @@ struct ScriptedStitchHost : tStitchHost {
     int questions = 0;
     int algorithmQuestions = 0;
     int nextQuestions = 0;
+    std::vector<std::string> askedAbout; // "joined-target" of each question
     std::vector<bool> joinPointsNow;
     std::vector<tPoint> bands; // band's top-left corner in the source map, join by join
     std::vector<std::string> names;
@@ -57,9 +58,10 @@ struct ScriptedStitchHost : tStitchHost {
         setup.resultWindow = setup.startWindow;
         setup.resultCorrelation = 97;
     }
-    bool ContinueWithNextStitch() override
+    bool ContinueWithNextStitch(const tSingleMap& joined, const tSingleMap& target) override
     {
         ++nextQuestions;
+        askedAbout.push_back(joined.name + "-" + target.name);
         return true;
     }
     void MapPlaced(tSingleMap&) override {}
@@ -201,6 +203,7 @@ TEST(StitchDriverTest, PauseAfterAsksAfterEveryJoinButTheLast)
     host.options.pauseAfter = true;
     StitchDriver(maps, state, host).StartStitch();
     EXPECT_EQ(host.nextQuestions, 2) << "after the joins of (1,2) and (2,1)";
+    EXPECT_EQ(host.askedAbout, (std::vector<std::string>{"a2-a1", "b1-a1"})) << "each question names its join";
 
     tMapList contact = Matrix(2, 2, 300, 200);
     tStitchState contactState;

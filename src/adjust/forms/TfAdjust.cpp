@@ -368,7 +368,9 @@ void TfAdjust::SetCaption()
         setWindowTitle(Tr(prompt));
         return;
     }
-    const std::string base = (Tr("Adjust ") + QString::fromStdString(request_.mapName)).toStdString();
+    // One phrase with the name in it, so that each language puts the name where it belongs (German
+    // moves the verb behind it); translated as two texts the blank between them was lost.
+    const std::string base = Tr("Adjust %s", {request_.mapName}).trimmed().toStdString();
     if (mode_ != 0) {
         setWindowTitle(QString::fromStdString(base));
         return;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Room for the window frame's buttons (close, maybe minimise) and its margins, pixels.
+constexpr int kTitleBarButtons = 110;
+
 constexpr int kWindowNumber = 14;
 constexpr int kBlankStrip = 19; // pixels above the statement
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
@@ -57,6 +60,11 @@ void TfSelection::Prepare(const QString& title, const QString& statement, const 
         width = static_cast<int>(title.size()) * fs;
 
     setWindowTitle(title);
+    // The title bar shows the title whole: it is as wide as the title in the title bar's (bold) font
+    // and the frame's buttons beside it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    width = std::max(width, QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtons);
     QFont font = this->font();
     font.setPointSize(fs);
     font.setBold(false);

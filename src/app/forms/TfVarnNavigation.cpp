@@ -9,6 +9,7 @@
 #include "earth/forms/StandInGlobe.h"
 #include "earth/forms/TfGlobe.h"
 #include "i18n/Translator.h"
+#include "i18n/forms/QtTranslations.h"
 #include "i18n/forms/WindowTranslator.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
 #include "placemarks/forms/GridStitchCommand.h"
@@ -79,6 +80,7 @@ TfVarnNavigation::TfVarnNavigation(std::string settingsPath, QWidget* parent)
     RegisterCursor(crCrosshairs, MakeCrosshairCursor());
     SetTitleAndLayout();
     TranslateWindow(this, Settings.application.language);
+    ApplyQtTranslations(Settings.application.language);
 
     shortcuts_->SetCommand(Qt::Key_F2, [this] { OpenSettings(); });
     shortcuts_->SetCommand(Qt::Key_F3, [this] { MapMatrix(); });
@@ -229,6 +231,7 @@ void TfVarnNavigation::OpenSettings()
         // The dialog may have changed the language; "Abort" translates into the old one again.
         SetTitleAndLayout();
         TranslateWindow(this, Settings.application.language);
+        ApplyQtTranslations(Settings.application.language);
     });
 }
 
@@ -260,6 +263,7 @@ void TfVarnNavigation::FirstActivation()
         });
     }
     TranslateWindow(this, Settings.application.language);
+    ApplyQtTranslations(Settings.application.language);
     shortcuts_->Arm();
     if (!filesToOpen_.empty())
         RunWindowCommand(activeTask, [this, files = std::exchange(filesToOpen_, {})] { OpenMapFiles(this, files); });

@@ -57,6 +57,9 @@ QLabel* Caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
+    // A wrapped caption is never given less height than its lines take (an umlaut's dots were cut
+    // off when the page was short of room).
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
 
@@ -139,7 +142,7 @@ QWidget* TfVarnSettings::FolderRow(const QString& caption, const char* name, std
     auto* button = new QToolButton(box);
     button->setObjectName(QStringLiteral("sb%1").arg(QLatin1String(name)));
     button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    SetTag(button, -1); // a glyph only
+    button->setToolTip(QStringLiteral("select folder")); // an icon only: the hint says what it does
     layout->addWidget(field, 1, 0);
     layout->addWidget(button, 1, 1);
     if (setting) {
@@ -299,7 +302,7 @@ QWidget* TfVarnSettings::BuildDefaultsPage()
     auto* colourButton = new QToolButton(page);
     colourButton->setObjectName(QStringLiteral("sbDisaccordColor"));
     colourButton->setText(QStringLiteral("..."));
-    SetTag(colourButton, -1);
+    colourButton->setToolTip(QStringLiteral("select Color"));
     connect(colourButton, &QToolButton::clicked, this, &TfVarnSettings::ChooseColor);
     colour->addWidget(colorField_);
     colour->addWidget(colourButton);

@@ -345,7 +345,27 @@ void TfVarnMapMatrix::DrawMap(tSingleMap& map)
             painter.drawText(cell, (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, name);
         }
     }
+    if (map.stitched)
+        DrawJoinMark(painter, cell, map.correlation);
     view_->update(cell);
+}
+
+// A finished join: a tick and its correlation in the cell's top right corner, on white so that it
+// reads over any map.
+void TfVarnMapMatrix::DrawJoinMark(QPainter& painter, const QRect& cell, uint8_t correlation)
+{
+    QFont font = painter.font();
+    font.setPointSize(9);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setClipRect(cell);
+    const QString mark = correlation <= 100 ? QStringLiteral("\u2713 %1%").arg(correlation) : QStringLiteral("\u2713");
+    const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, mark) + QSize(8, 2);
+    const QRect badge(cell.right() - size.width() - 3, cell.top() + 4, size.width(), size.height());
+    painter.fillRect(badge, QColor(255, 255, 255, 220));
+    painter.setPen(QColor(0, 128, 0));
+    painter.drawText(badge, Qt::AlignCenter, mark);
+    painter.setClipping(false);
 }
 
 void TfVarnMapMatrix::FrameMap(const tSingleMap& map, bool selected)
@@ -579,6 +599,10 @@ void TfVarnMapMatrix::AdjustCurrentMap()
     if (currentMap_ < 0 || busy_)
         return;
     tSingleMap& map = mapList_.maps[static_cast<size_t>(currentMap_)];
+    if (IsBlank(map.fileName)) {
+        ShowTimedMessage(Tr("This_cell_holds_no_map - load_a_single_map_first"), 3000, 12, Qt::red, this);
+        return;
+    }
     if (!LoadPicture(map))
         return;
     // The neighbour's half that faces this map: the right half of the left one, the lower of the upper.
@@ -655,7 +679,12 @@ public:
         RunSelfSearchWindow(&window_, setup, window_.mapList_);
     }
 
-    bool ContinueWithNextStitch() override { return Ui().Confirm(&window_, Tr("continue with next stitch")); }
+    // Which join is done and how well it matched, so the user decides knowing both.
+    bool ContinueWithNextStitch(const tSingleMap& joined, const tSingleMap& target) override
+    {
+        return Ui().Confirm(&window_, Tr("%s joined_to %s: correlation %d%%", {joined.name, target.name, std::to_string(joined.correlation)})
+                                          + QLatin1Char('\n') + Tr("continue with next stitch"));
+    }
 
     void MapPlaced(tSingleMap& map) override
     {

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+class QPainter;
+
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +34,7 @@ public:
     void setMapsLoaded(bool loaded) { mapsLoaded_ = loaded; }
     uint8_t mapFormat() const { return mapFormat_; }
     void DrawMap(tSingleMap& map);
+    static void DrawJoinMark(QPainter& painter, const QRect& cell, uint8_t correlation);
     void FrameMap(const tSingleMap& map, bool selected);
     void LayoutMatrix();
     void UpdateCommands();

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kWindowNumber = 12;
 constexpr int kHugeGrid = 100;
+constexpr int kClientWidth = 512, kClientHeight = 443;
 
 QLabel* StepTitle(const char* text, QWidget* parent)
 {
@@ -39,10 +40,12 @@ QLabel* StepTitle(const char* text, QWidget* parent)
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
+    // The window has a fixed size: a title longer in another language takes a second line.
+    label->setWordWrap(true);
     return label;
 }
 
-QLineEdit* Shown(const char* name, QWidget* parent, int width = 90)
+QLineEdit* Shown(const char* name, QWidget* parent, int width = 82)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -133,7 +136,7 @@ void TfPlacemarkGrid::BuildWindow()
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(BuildStep2());
-    middle->addWidget(BuildStep3());
+    middle->addWidget(BuildStep3(), 1);
 
     auto* step4 = new QFrame(lower_);
     step4->setFrameShape(QFrame::StyledPanel);
@@ -163,8 +166,10 @@ void TfPlacemarkGrid::BuildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(step1);
     layout->addWidget(lower_);
-    // Fixed to what it shows, in either language: step 1 alone, then all five steps.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addStretch(1);
+    // One size before and after a file is loaded, so the window does not jump when steps 2 to 5
+    // appear below step 1.
+    setFixedSize(kClientWidth, kClientHeight);
 }
 
 QWidget* TfPlacemarkGrid::BuildStep2()
@@ -218,7 +223,9 @@ QWidget* TfPlacemarkGrid::BuildStep3()
         connect(count, &QSpinBox::valueChanged, this, &TfPlacemarkGrid::ShowGridValues);
     auto* root = new QLabel(QStringLiteral("root"), step);
     root->setAlignment(Qt::AlignCenter);
-    root->setFixedSize(56, 36);
+    // At least the size of an image's box, wider when its word is ("Ausgangsbild").
+    root->setMinimumSize(56, 36);
+    root->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     root->setStyleSheet(QStringLiteral("border: 2px solid red; color: red"));
     auto* cross = new QGridLayout;
     cross->addWidget(topRows_, 0, 1, Qt::AlignHCenter);
@@ -236,19 +243,20 @@ QWidget* TfPlacemarkGrid::BuildStep3()
     hugeNumber_->setObjectName(QStringLiteral("lHugeNumber"));
     hugeNumber_->setStyleSheet(QStringLiteral("color: red"));
     auto* values = new QGridLayout;
-    values->addWidget(new QLabel(QStringLiteral("Percentage of  image_overlapping:"), step), 0, 0, 1, 2);
-    values->addWidget(overlap_, 0, 2);
-    values->addWidget(new QLabel(QStringLiteral("(10 - 25%)"), step), 0, 3);
-    values->addWidget(new QLabel(QStringLiteral("Size of_grid:"), step), 1, 0, 1, 4);
-    values->addWidget(new QLabel(QStringLiteral("Columns:"), step), 2, 0);
-    values->addWidget(numCols_, 2, 1);
-    values->addWidget(gridWidth_, 2, 2, 1, 2);
-    values->addWidget(new QLabel(QStringLiteral("Rows:"), step), 3, 0);
-    values->addWidget(numRows_, 3, 1);
-    values->addWidget(gridHeight_, 3, 2, 1, 2);
-    values->addWidget(new QLabel(QStringLiteral("Num images:"), step), 4, 0);
-    values->addWidget(numImages_, 4, 1, 1, 2);
-    values->addWidget(hugeNumber_, 5, 0, 1, 4);
+    // The caption on a line of its own: in German it is wider than the column beside the field.
+    values->addWidget(new QLabel(QStringLiteral("Percentage of  image_overlapping:"), step), 0, 0, 1, 4);
+    values->addWidget(overlap_, 1, 1, 1, 2);
+    values->addWidget(new QLabel(QStringLiteral("(10 - 25%)"), step), 1, 3);
+    values->addWidget(new QLabel(QStringLiteral("Size of_grid:"), step), 2, 0, 1, 4);
+    values->addWidget(new QLabel(QStringLiteral("Columns:"), step), 3, 0);
+    values->addWidget(numCols_, 3, 1);
+    values->addWidget(gridWidth_, 3, 2, 1, 2);
+    values->addWidget(new QLabel(QStringLiteral("Rows:"), step), 4, 0);
+    values->addWidget(numRows_, 4, 1);
+    values->addWidget(gridHeight_, 4, 2, 1, 2);
+    values->addWidget(new QLabel(QStringLiteral("Num images:"), step), 5, 0);
+    values->addWidget(numImages_, 5, 1, 1, 2);
+    values->addWidget(hugeNumber_, 6, 0, 1, 4);
 
     auto* column = new QVBoxLayout(step);
     column->addWidget(StepTitle("   Step 3: Define placemark_grid", step));
@@ -299,7 +307,7 @@ void TfPlacemarkGrid::LoadPlacemarks(const QString& path)
     eyeRange_ = file.eyeRange;
     if (!kml.xmlError.empty()) {
         Ui().ShowMessage(this, Tr("It_is_no valid placemark_file") + QLatin1Char('\n')
-                                   + Tr("%s, line %d: %s", {fileName_, std::to_string(kml.errorLine), kml.xmlError}));
+                                   + Tr("%s, in_line %d: %s", {fileName_, std::to_string(kml.errorLine), kml.xmlError}));
     } else if (!file.isKml) {
         Ui().ShowMessage(this, Tr("It_is_no valid placemark_file"));
     } else if (file.placemarks.size() < 2) {

@@ -51,7 +51,7 @@ TfCornerCoordinates::TfCornerCoordinates(QWidget* parent, const std::optional<tC
             grid->addWidget(edit, k + 1, field + 1);
         }
     }
-    auto* hint = new QLabel(QStringLiteral("Decimal degrees or degrees and minutes: 47.5 or 47 30.0 N, 11 30 E"), this);
+    auto* hint = new QLabel(QStringLiteral("Decimal_degrees_or_degrees_and_minutes: 47.5 or 47 30.0 N, 11 30 E"), this);
     hint->setObjectName(QStringLiteral("lHint"));
     hint->setEnabled(false);
 
@@ -95,9 +95,9 @@ void TfCornerCoordinates::AcceptClick()
         const auto caption = [](int k) { return Tr(kCornerCaptions[k]).simplified().toStdString(); };
         QLineEdit* bad = field(typed.badCorner, typed.badField);
         if (typed.sameAsCorner >= 0)
-            Ui().ShowMessage(this, Tr("The corners %s and %s lie at the same place", {caption(typed.sameAsCorner), caption(typed.badCorner)}));
+            Ui().ShowMessage(this, Tr("The_corners %s and %s lie_at_the_same_place", {caption(typed.sameAsCorner), caption(typed.badCorner)}));
         else
-            Ui().ShowMessage(this, Tr("Wrong %s of corner %s: %s", {Tr(kFieldNames[typed.badField]).toStdString(),
+            Ui().ShowMessage(this, Tr("Invalid %s of_corner %s: %s", {Tr(kFieldNames[typed.badField]).toStdString(),
                                                                      caption(typed.badCorner), bad->text().toStdString()}));
         bad->setFocus();
         bad->selectAll();

@@ -49,7 +49,6 @@ QToolButton* ZoomButton(const char* name, const char* text, QWidget* parent)
     button->setObjectName(QLatin1String(name));
     button->setText(QLatin1String(text));
     button->setFixedSize(28, 24);
-    SetTag(button, -1);
     return button;
 }
 
@@ -78,6 +77,9 @@ TfGeoMap::TfGeoMap(QWidget* parent, tCalibPointSet& calibration) : QDialog(paren
     panel->setFixedWidth(kPanelWidth);
     auto* enlarge = ZoomButton("sbZoomIn", "+", panel);
     auto* reduce = ZoomButton("sbZoomOut", "-", panel);
+    // Glyphs only: the hints say what they do.
+    enlarge->setToolTip(QStringLiteral("Zoom_in"));
+    reduce->setToolTip(QStringLiteral("Zoom_out"));
     connect(enlarge, &QToolButton::clicked, this, [this] { area_->ZoomTo(gmMap_->Magnification() * ZoomStep()); });
     connect(reduce, &QToolButton::clicked, this, [this] { area_->ZoomTo(gmMap_->Magnification() / ZoomStep()); });
     auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"), panel);

@@ -136,7 +136,7 @@ QWidget* TfMapViewer::BuildNavigation()
     column->addWidget(calibrate_);
     // Any map can be calibrated from corner coordinates the user knows; in "Calibrate"'s place.
     cornerCoordinates_ = Button("bCornerCoordinates", "Corner_coordinates...", panel);
-    cornerCoordinates_->setToolTip(QStringLiteral("Calibrate the map by the coordinates of its corners"));
+    cornerCoordinates_->setToolTip(QStringLiteral("Calibrate_the_map_by_the_coordinates_of_its_corners"));
     connect(cornerCoordinates_, &QPushButton::clicked, this, &TfMapViewer::CornerCoordinatesClick);
     column->addWidget(cornerCoordinates_);
 

@@ -325,7 +325,7 @@ void TfVarnSave::ShowStoredPixelFormat()
     const int chosen = pixelIndex == 0 ? 8 : pixelIndex == 1 ? 16 : 24;
     const int stored = StoredBitsPerPixel(FileFormat(), pixelIndex);
     stStored_->setText(stored == chosen ? QString()
-                                        : Tr("written_as %d Bits with the colors of %d Bits",
+                                        : Tr("written_as %d Bits with_the_colors_of %d Bits",
                                              {std::to_string(stored), std::to_string(chosen)}));
     stStored_->setVisible(stored != chosen);
 }

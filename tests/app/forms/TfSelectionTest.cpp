@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QApplication>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,13 +30,19 @@ struct LanguagePrompt : ::testing::Test {
 
 TEST_F(LanguagePrompt, SizesFollowTheTexts)
 {
-    // Width 62 from the entries, widened to 16 x 8 by the title; 46 characters in lines of 21 give 3 lines.
-    EXPECT_EQ(dialog.width(), 128);
-    EXPECT_EQ(dialog.statementPanel()->height(), 67);
-    EXPECT_EQ(dialog.statementLabel()->geometry(), QRect(0, 19, 128, 48));
-    EXPECT_EQ(dialog.height(), 207);
-    EXPECT_EQ(dialog.entryButton(2)->geometry(), QRect(10, 50, 108, 30));
-    EXPECT_EQ(dialog.breakButton()->geometry(), QRect(10, 100, 108, 30));
+    // Width 62 from the entries, widened to 16 x 8 by the title's characters, and further to the
+    // title's width in the title bar's bold font and the frame's buttons, so the title shows whole.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int width = std::max(128, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Language/Sprache")) + 110);
+    // 46 characters in lines of width x 4/3 / 8 characters.
+    const int lines = 46 / ((width * 4 / 3) / 8) + 1;
+    EXPECT_EQ(dialog.width(), width);
+    EXPECT_EQ(dialog.statementPanel()->height(), 19 + lines * 16);
+    EXPECT_EQ(dialog.statementLabel()->geometry(), QRect(0, 19, width, lines * 16));
+    EXPECT_EQ(dialog.height(), 140 + 19 + lines * 16);
+    EXPECT_EQ(dialog.entryButton(2)->geometry(), QRect(10, 50, width - 20, 30));
+    EXPECT_EQ(dialog.breakButton()->geometry(), QRect(10, 100, width - 20, 30));
     EXPECT_EQ(dialog.entryButton(1)->text(), QStringLiteral("&1  english"));
     EXPECT_EQ(dialog.breakButton()->text(), QStringLiteral("&0 Break [Esc]"));
     EXPECT_TRUE(dialog.breakButton()->hasFocus() || dialog.focusWidget() == dialog.breakButton());

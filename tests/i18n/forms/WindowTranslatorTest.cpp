@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "i18n/forms/QtTranslations.h"
+
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,4 +101,14 @@ TEST(TranslateWindow, TextsSetAfterTheFirstTranslationGiveWayToTheCachedOnes)
     other.button->setText(QStringLiteral("rows"));
     TranslateWindow(&other.window, kGerman);
     EXPECT_EQ(other.button->text(), QStringLiteral("Reihen"));
+}
+
+TEST(QtTranslations, QtsOwnButtonsSpeakTheProgramsLanguage)
+{
+    ASSERT_TRUE(ApplyQtTranslations(kGerman)) << "Qt's German catalogue (qt6-translations-l10n) is missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_TRUE(ApplyQtTranslations(kGerman)) << "a second time changes nothing";
+    EXPECT_TRUE(ApplyQtTranslations(kEnglish));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }

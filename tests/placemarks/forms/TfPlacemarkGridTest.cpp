@@ -64,10 +64,12 @@ TEST_F(PlacemarkGridWindowTest, LoadShowsTheRootImageAndTheGrid)
     TfPlacemarkGrid window;
     window.show();
     EXPECT_FALSE(Control<QLineEdit>(window, "eLatTop")->isVisible()) << "steps 2 to 5 wait for a file";
+    EXPECT_EQ(window.size(), QSize(512, 443)) << "one fixed size before and after loading";
 
     ui.Push(QString::fromStdString(WriteCorners("alps.corners.kml")));
     Control<QPushButton>(window, "sbLoad")->click();
     ASSERT_TRUE(window.loaded());
+    EXPECT_EQ(window.size(), QSize(512, 443));
     EXPECT_EQ(ui.lastOpenRequest().folder, QString::fromStdString(folder.path()));
     EXPECT_EQ(Control<QLabel>(window, "lFileName")->text(), QStringLiteral("alps.corners.kml"));
     EXPECT_EQ(Control<QLineEdit>(window, "eLatTop")->text(), QStringLiteral("47.5000000"));
@@ -106,7 +108,7 @@ TEST_F(PlacemarkGridWindowTest, FilesThatAreNoPlacemarkFilesAreSaidSo)
     ASSERT_EQ(ui.asked().size(), 3);
     EXPECT_TRUE(ui.asked()[0].contains(QStringLiteral("valid"))) << ui.asked()[0].toStdString();
     EXPECT_TRUE(ui.asked()[1].contains(QStringLiteral("two"))) << ui.asked()[1].toStdString();
-    EXPECT_TRUE(ui.asked()[2].contains(QStringLiteral("broken.kml, line 4: mismatched tag"))) << ui.asked()[2].toStdString();
+    EXPECT_TRUE(ui.asked()[2].contains(QStringLiteral("broken.kml, in line 4: mismatched tag"))) << ui.asked()[2].toStdString();
     EXPECT_FALSE(window.loaded());
 }
 

@@ -497,7 +497,7 @@ TEST_F(MapViewerTest, AMatrixResultCalibratedByTypedCornersReadsBackInGdal)
 
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("message: Wrong Longitude of corner 3 bottom left: 10 61"));
+    EXPECT_EQ(asked[0], QStringLiteral("message: Invalid Longitude of corner 3 bottom left: 10 61"));
     EXPECT_EQ(focusedField, QStringLiteral("eLon3"));
     ASSERT_TRUE(viewer.calibration().available);
     EXPECT_NEAR(viewer.gmMap()->LatitudeAt(250, 200), 49.75, 1e-9);
