@@ -7,6 +7,7 @@
 //   korvath_screenshots SAMPLE_FOLDER RESULT_IMAGE OUT_FOLDER
 
 #include "app/forms/TfSelection.h"
+#include "app/forms/TfTimerMsg.h"
 #include "app/forms/TfVarnSettings.h"
 #include "i18n/forms/FormText.h"
 #include "placemarks/forms/TfPlacemarkGrid.h"
@@ -108,6 +109,16 @@ int main(int argc, char** argv)
         ui.Push(QString::fromStdString(sample + "/a0.jpg"));
         matrix.LoadAllMaps();
         ok &= Save(matrix, out + "map-matrix.png");
+        // Joined edge to edge: every finished join is marked in its cell.
+        OnNextModal<TfSelection>([&](TfSelection* algorithm) {
+            OnNextModal<TfTimerMsg>([](TfTimerMsg* message) { message->accept(); });
+            OnNextModal<TfMapViewer>([&](TfMapViewer* viewer) {
+                ok &= Save(matrix, out + "map-matrix-joined.png");
+                viewer->done(QDialog::Rejected);
+            });
+            PressKey(algorithm, Qt::Key_6);
+        });
+        matrix.Execute();
         matrix.hide();
     }
 

@@ -588,4 +588,5 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"in_line", "in Zeile"},
     {"Zoom_in", "Vergrößern"},
     {"Zoom_out", "Verkleinern"},
+    {"File_format", "Dateiformat"},
 };

@@ -79,6 +79,16 @@ TEST_F(AdjustWindowTest, TypedTurnsShowInTheCaption)
     EXPECT_FALSE(window->findChild<QPushButton*>("sbRotateToTarget")->isEnabled()) << "no neighbour";
 }
 
+TEST_F(AdjustWindowTest, TheCaptionKeepsABlankBeforeTheName)
+{
+    const Bitmap map = Map(400, 300);
+    EXPECT_EQ(Open(map)->windowTitle(), QStringLiteral("Adjust a2"));
+    // German puts the verb behind the name; the translated name came as one part with it.
+    Settings.application.language = kGerman;
+    EXPECT_EQ(Open(map)->windowTitle(), QStringLiteral("a2 bearbeiten"));
+    Settings.application.language = kEnglish;
+}
+
 TEST_F(AdjustWindowTest, TheLineToolAsksForTheTurnThatLevelsTheLine)
 {
     const Bitmap map = Map(400, 300);

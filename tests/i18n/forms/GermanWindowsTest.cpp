@@ -19,6 +19,7 @@
 #include "placemarks/forms/TfPlacemarkGrid.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "settings/forms/ApplicationSettings.h"
+#include "viewer/forms/TfCornerCoordinates.h"
 #include "viewer/forms/TfGeoMap.h"
 #include "viewer/forms/TfMapViewer.h"
 #include "viewer/forms/TfVarnSave.h"
@@ -126,6 +127,9 @@ QStringList UnchangedUnderGerman(const std::function<std::unique_ptr<QWidget>()>
     for (int i = 0; i < std::min(english.size(), german.size()); ++i)
         if (english[i] == german[i] && !SameInBothLanguages(english[i].section(QStringLiteral(": "), 1)))
             unchanged << english[i];
+        else if (german[i].section(QStringLiteral(": "), 1).contains(QLatin1Char('_')))
+            unchanged << german[i]; // a key's words joined by "_" that found no entry: English under German
+
     return unchanged;
 }
 
@@ -211,6 +215,7 @@ TEST_F(GermanWindowsTest, EveryWindowSpeaksGerman)
         {"placemark grid", [] { return std::make_unique<TfPlacemarkGrid>(); }},
         {"map viewer", [] { return std::make_unique<TfMapViewer>(); }},
         {"calibration", [&] { return std::make_unique<TfGeoMap>(nullptr, calibration); }},
+        {"corner coordinates", [] { return std::make_unique<TfCornerCoordinates>(); }},
         {"save dialog", [&] { return std::make_unique<TfVarnSave>(map, "tour", calibration); }},
         {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},
         {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},

@@ -3,6 +3,7 @@
 #include "app/forms/TfSelection.h"
 #include "i18n/Translator.h"
 #include "imaging/ImageFiles.h"
+#include "app/forms/TfTimerMsg.h"
 #include "matrix/forms/TfVarnMapMatrix.h"
 #include "placemarks/GridHandOver.h"
 #include "platform/IniFile.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -335,4 +337,17 @@ TEST_F(MapMatrixTest, AdjustingAMapGivesItsNeighboursToCompareAndKeepsTheResult)
     EXPECT_EQ(b2.bitmap->height(), 24);
     ui.Push(true);
     window.close();
+}
+
+TEST_F(MapMatrixTest, AdjustingAnEmptyCellSaysWhyNothingOpens)
+{
+    TfVarnMapMatrix window;
+    window.show();
+    QString told;
+    AnswerNextModalOf<TfTimerMsg>([&told](TfTimerMsg* message) {
+        told = message->panel()->text();
+        message->accept();
+    });
+    window.AdjustCurrentMap();
+    EXPECT_EQ(told, QStringLiteral("This cell holds no map - load a single map first"));
 }
