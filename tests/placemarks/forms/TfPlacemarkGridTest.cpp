@@ -140,3 +140,15 @@ TEST_F(PlacemarkGridWindowTest, SaveWritesTheGridFileAndThePattern)
     EXPECT_EQ(pattern.ReadString("Grid", "RootLat", ""), "47.45");
     EXPECT_EQ(pattern.ReadString("calibration", "P1lon", ""), "10.83");
 }
+
+TEST_F(PlacemarkGridWindowTest, OpensCentredOnItsParent)
+{
+    QWidget parent;
+    parent.setGeometry(100, 150, 900, 700);
+    parent.show();
+    TfPlacemarkGrid window(&parent);
+    window.show();
+    // Centred as Qt centres a dialog, to a few pixels of frame estimate.
+    const QPoint offset = window.frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 10) << offset.x() << "," << offset.y();
+}
