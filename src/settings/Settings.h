@@ -82,6 +82,9 @@ struct tPlusSettings {
     uint8_t calibFormat = 1;
     int32_t pauseAfterMove = 2000; // milliseconds
     bool quadraticallyPixels = false;
+    // Every fixed wait of the globe capture is multiplied by it (not in the settings dialog): 1 waits
+    // as long as a slow globe needs, 0 not at all (tests, a fast globe).
+    double waitScale = 1.0;
 
     bool operator==(const tPlusSettings&) const = default;
 };

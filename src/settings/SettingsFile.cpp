@@ -3,6 +3,11 @@
 #include "settings/ColorText.h"
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
+#include "imaging/NumberText.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
 
 
 namespace {
@@ -74,6 +79,7 @@ void VisitStoredKeys(tSettings& s, Visitor&& v)
     v("plus", "calibFormat", p.calibFormat);
     v("plus", "pauseAfterMove", p.pauseAfterMove);
     v("plus", "quadraticallyPixels", p.quadraticallyPixels);
+    v("plus", "waitScale", p.waitScale);
 }
 
 struct KeyReader {
@@ -95,6 +101,13 @@ struct KeyReader {
     void operator()(const char* section, const char* key, bool& field) const
     {
         field = ini.ReadBool(section, key, field);
+    }
+    void operator()(const char* section, const char* key, double& field) const
+    {
+        const auto text = ini.Read(section, key);
+        double value = 0;
+        if (text && ParseNumber(*text, value) && std::isfinite(value) && value >= 0)
+            field = value;
     }
     void operator()(const char* section, const char* key, ColorField field) const
     {
@@ -121,6 +134,13 @@ struct KeyWriter {
     void operator()(const char* section, const char* key, bool field) const
     {
         ini.WriteBool(section, key, field);
+    }
+    void operator()(const char* section, const char* key, double field) const
+    {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << field;
+        ini.WriteString(section, key, text.str());
     }
     void operator()(const char* section, const char* key, ColorField field) const
     {

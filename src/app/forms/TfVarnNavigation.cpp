@@ -8,6 +8,7 @@
 #include "app/forms/TfVarnSettings.h"
 #include "earth/forms/StandInGlobe.h"
 #include "earth/forms/TfGlobe.h"
+#include "earth/forms/TfVarnGE.h"
 #include "i18n/Translator.h"
 #include "i18n/forms/QtTranslations.h"
 #include "i18n/forms/WindowTranslator.h"
@@ -212,8 +213,8 @@ void TfVarnNavigation::PlacemarkGrid()
 
 void TfVarnNavigation::GoogleEarth()
 {
-    // The globe window opens beside the main window; the capture that works on it comes next.
-    RunWindowCommand(kTaskGoogleEarth, [this] { ShowGlobeWindow(settingsPath_); });
+    // The capture window links to the globe, whose own window opens beside the main window.
+    RunWindowCommand(kTaskGoogleEarth, [this] { RunGlobeCapture(this, std::make_shared<StandInGlobeConnector>(settingsPath_)); });
 }
 
 void TfVarnNavigation::Placemarks()

@@ -6,6 +6,8 @@
 #include "platform/IniFile.h"
 #include "earth/forms/StandInGlobe.h"
 #include "earth/forms/TfGlobe.h"
+#include "earth/forms/TGEPanel.h"
+#include "earth/forms/TfVarnGE.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "platform/forms/ShortcutFilter.h"
 
@@ -113,11 +115,17 @@ TEST_F(MainWindowTest, FunctionKeysRunTheirCommandsOnlyWhileArmed)
                 EXPECT_FALSE(window.shortcuts()->IsArmed()) << "disarmed while the command's window shows";
                 static_cast<QDialog*>(modal)->done(0);
             });
+        if (c.key == Qt::Key_F5)
+            AnswerNextModalOf<TfVarnGE>([&](TfVarnGE* capture) {
+                EXPECT_FALSE(window.shortcuts()->IsArmed()) << "disarmed while the capture window shows";
+                EXPECT_TRUE(WaitUntil([&] { return capture->ge()->ready(); }, 15000)) << "the capture linked to the globe";
+                capture->done(0);
+            }, 20000);
         QTest::keyClick(&window, c.key);
         EXPECT_TRUE(WaitUntil([&] { return activeTask == c.task; })) << "key " << c.key;
         EXPECT_TRUE(window.shortcuts()->IsArmed()) << "re-armed after the command";
     }
-    ASSERT_NE(GlobeWindow(), nullptr); // F5 opened the globe beside the main window
+    ASSERT_NE(GlobeWindow(), nullptr); // F5's capture window opened the globe beside the main window
     EXPECT_TRUE(GlobeWindow()->isVisible());
 
     // "Placemarks" opens the placemark grid generator.
