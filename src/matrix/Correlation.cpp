@@ -1,13 +1,10 @@
 #include "matrix/Correlation.h"
 
 #include "imaging/HalftonePalette.h"
+#include "matrix/CountKernels.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -76,69 +73,6 @@ RowPlanes PlanesAt(const tColourPlanes& band, const tColourPlanes& target, tPoin
             {target.red.data() + t, target.green.data() + t, target.blue.data() + t, target.reach.data() + t}};
 }
 
-#if defined(__SSE2__)
-__m128i Load(const uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-__m128i AbsoluteDifference(__m128i x, __m128i y)
-{
-    return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
-}
-
-// 0xFF in every lane where d <= limit.
-__m128i AtMost(__m128i d, __m128i limit)
-{
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, limit), d);
-}
-
-// Counts hits 16 pixels a step. `rowOf(r)` prepares band row r once; what it returns gives, called
-// with i, the hit mask of columns i..i+15 of the span. Hits are counted in byte lanes across rows,
-// flushed with psadbw before a lane could overflow. A row whose span is no multiple of 16 ends with
-// one overlapping step whose already counted lanes are masked off, so no scalar tail runs. The span
-// must hold at least 16 pixels and at most 255 * 16.
-template <class RowOf>
-int32_t CountVectorised(int bandHeight, int targetHeight, tPoint window, RowSpan span, RowOf rowOf)
-{
-    const int count = span.last - span.first;
-    const int fullSteps = count / 16;
-    const int rest = count % 16;
-    alignas(16) uint8_t tailMask[16] = {};
-    for (int k = 16 - rest; k < 16; ++k)
-        tailMask[k] = 0xFF;
-    const __m128i tail = _mm_load_si128(reinterpret_cast<const __m128i*>(tailMask));
-    const __m128i zero = _mm_setzero_si128();
-    const int stepsPerRow = fullSteps + (rest > 0);
-    const int rowsPerFlush = std::max(1, 255 / stepsPerRow);
-
-    __m128i total = zero;
-    __m128i lanes = zero;
-    int rowsInLanes = 0;
-    for (int r = 0; r < bandHeight; ++r) {
-        if (!RowInside(targetHeight, window.y + r))
-            continue;
-        const auto hitsOf = rowOf(r);
-        for (int step = 0; step < fullSteps; ++step)
-            lanes = _mm_sub_epi8(lanes, hitsOf(step * 16));
-        if (rest > 0)
-            lanes = _mm_sub_epi8(lanes, _mm_and_si128(hitsOf(count - 16), tail));
-        if (++rowsInLanes == rowsPerFlush) {
-            total = _mm_add_epi64(total, _mm_sad_epu8(lanes, zero));
-            lanes = zero;
-            rowsInLanes = 0;
-        }
-    }
-    total = _mm_add_epi64(total, _mm_sad_epu8(lanes, zero));
-    return _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
-}
-
-bool Vectorisable(int count)
-{
-    return count >= 16 && count <= 255 * 16;
-}
-#endif
-
 } // namespace
 
 bool PixelsMatch(uint8_t a, uint8_t b, tPixelTest test)
@@ -190,63 +124,105 @@ tColourPlanes ColourPlanesOf(const Bitmap& halftone)
     return planes;
 }
 
-int32_t CountHits(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance)
+std::vector<tCountKernel> CountKernelsAvailable()
+{
+    std::vector<tCountKernel> kernels{tCountKernel::plain};
+#if defined(__SSE2__)
+    kernels.push_back(tCountKernel::sse2);
+#endif
+#if defined(KORVATH_HAVE_AVX2_KERNEL)
+    if (__builtin_cpu_supports("avx2"))
+        kernels.push_back(tCountKernel::avx2);
+#endif
+    return kernels;
+}
+
+tCountKernel FastestCountKernel()
+{
+    static const tCountKernel fastest = CountKernelsAvailable().back();
+    return fastest;
+}
+
+const char* CountKernelName(tCountKernel kernel)
+{
+    switch (kernel) {
+    case tCountKernel::plain: return "plain";
+    case tCountKernel::sse2: return "sse2";
+    case tCountKernel::avx2: return "avx2";
+    }
+    return "?";
+}
+
+namespace {
+
+// The widest kernel at most `kernel` that takes the job's span, or null for the plain loop.
+using tKernelFunction = int32_t (*)(const tCountJob&);
+tKernelFunction KernelFor(tCountKernel kernel, const tCountJob& job, bool near)
+{
+    const int count = job.last - job.first;
+#if defined(KORVATH_HAVE_AVX2_KERNEL)
+    if (kernel == tCountKernel::avx2 && SpanFitsLanes(count, 32))
+        return near ? CountNearHitsAvx2 : CountHitsAvx2;
+#endif
+#if defined(__SSE2__)
+    if (kernel != tCountKernel::plain && SpanFitsLanes(count, 16))
+        return near ? CountNearHitsSse2 : CountHitsSse2;
+#endif
+    return nullptr;
+}
+
+tCountJob JobAt(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance)
 {
     const RowSpan span = SpanInside(band.width(), targetHalf.width(), window.x);
-    const int count = span.last - span.first;
+    tCountJob job;
+    job.band = &band;
+    job.target = &targetHalf;
+    job.window = window;
+    job.first = span.first;
+    job.last = span.last;
+    job.tolerance = tolerance;
+    return job;
+}
+
+} // namespace
+
+namespace {
+
+// The job by the widest kernel that takes it, or row by row with `plainRow`(r, span, count).
+template <class PlainRow>
+int32_t CountJob(const tCountJob& job, tCountKernel kernel, bool near, PlainRow plainRow)
+{
+    const int count = job.last - job.first;
     if (count <= 0)
         return 0;
-#if defined(__SSE2__)
-    if (Vectorisable(count)) {
-        const __m128i limit = _mm_set1_epi8(static_cast<char>(tolerance));
-        return CountVectorised(band.height(), targetHalf.height(), window, span, [&](int r) {
-            const RowPixels p = PixelsAt(band, targetHalf, window, r, span);
-            return [p, limit](int i) { return AtMost(AbsoluteDifference(Load(p.band + i), Load(p.target + i)), limit); };
-        });
-    }
-#endif
+    if (const tKernelFunction fast = KernelFor(kernel, job, near))
+        return fast(job);
     int32_t hits = 0;
-    for (int r = 0; r < band.height(); ++r)
-        if (RowInside(targetHalf.height(), window.y + r))
-            hits += CountRowHitsPlain(PixelsAt(band, targetHalf, window, r, span), count, tolerance);
+    for (int r = 0; r < job.band->height(); ++r)
+        if (RowInside(job.target->height(), job.window.y + r))
+            hits += plainRow(r, RowSpan{job.first, job.last}, count);
     return hits;
 }
 
-int32_t CountNearHits(const Bitmap& band, const tColourPlanes& bandPlanes, const Bitmap& targetHalf,
-                      const tColourPlanes& targetPlanes, tPoint window, uint8_t tolerance)
+} // namespace
+
+int32_t CountHits(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance, tCountKernel kernel)
 {
-    const RowSpan span = SpanInside(band.width(), targetHalf.width(), window.x);
-    const int count = span.last - span.first;
-    if (count <= 0)
-        return 0;
-#if defined(__SSE2__)
-    if (Vectorisable(count)) {
-        const __m128i limit = _mm_set1_epi8(static_cast<char>(tolerance));
-        const __m128i shade = _mm_set1_epi8(1);
-        return CountVectorised(band.height(), targetHalf.height(), window, span, [&](int r) {
-            const RowPixels p = PixelsAt(band, targetHalf, window, r, span);
-            const RowPlanes q = PlanesAt(bandPlanes, targetPlanes, window, r, span);
-            const uint8_t *br = q.band[0], *bg = q.band[1], *bb = q.band[2], *bReach = q.band[3];
-            const uint8_t *tr = q.target[0], *tg = q.target[1], *tb = q.target[2], *tReach = q.target[3];
-            return [=](int i) {
-                const __m128i red = AbsoluteDifference(Load(br + i), Load(tr + i));
-                const __m128i green = AbsoluteDifference(Load(bg + i), Load(tg + i));
-                const __m128i blue = AbsoluteDifference(Load(bb + i), Load(tb + i));
-                const __m128i colour = _mm_max_epu8(_mm_max_epu8(red, green), blue);
-                // Reaches are at most 37 each: their sum and the shade fit a byte.
-                const __m128i reach = _mm_add_epi8(_mm_add_epi8(Load(bReach + i), Load(tReach + i)), shade);
-                const __m128i index = AbsoluteDifference(Load(p.band + i), Load(p.target + i));
-                return _mm_or_si128(AtMost(index, limit), AtMost(colour, reach));
-            };
-        });
-    }
-#endif
-    int32_t hits = 0;
-    for (int r = 0; r < band.height(); ++r)
-        if (RowInside(targetHalf.height(), window.y + r))
-            hits += CountRowNearHitsPlain(PixelsAt(band, targetHalf, window, r, span),
-                                          PlanesAt(bandPlanes, targetPlanes, window, r, span), count, tolerance);
-    return hits;
+    return CountJob(JobAt(band, targetHalf, window, tolerance), kernel, false, [&](int r, RowSpan span, int count) {
+        return CountRowHitsPlain(PixelsAt(band, targetHalf, window, r, span), count, tolerance);
+    });
+}
+
+int32_t CountNearHits(const Bitmap& band, const tColourPlanes& bandPlanes, const Bitmap& targetHalf,
+                      const tColourPlanes& targetPlanes, tPoint window, uint8_t tolerance, tCountKernel kernel)
+{
+    tCountJob job = JobAt(band, targetHalf, window, tolerance);
+    job.bandPlanes = &bandPlanes;
+    job.targetPlanes = &targetPlanes;
+    return CountJob(job, kernel, true, [&](int r, RowSpan span, int count) {
+        return CountRowNearHitsPlain(PixelsAt(band, targetHalf, window, r, span),
+                                     PlanesAt(bandPlanes, targetPlanes, window, r, span), count, tolerance);
+    });
 }
 
 namespace {

@@ -46,12 +46,25 @@ struct tColourPlanes {
 };
 tColourPlanes ColourPlanesOf(const Bitmap& halftone);
 
+// How a count is made: the plain loop, the reference every other kernel agrees with bit for bit, or
+// 16 or 32 pixels a step. A kernel handles the spans it can (a row over the target half at least as
+// wide as its step) and hands narrower ones to the next smaller.
+enum class tCountKernel { plain, sse2, avx2 };
+// The kernels this processor runs, the plain loop first.
+std::vector<tCountKernel> CountKernelsAvailable();
+// The widest of them, decided once per process.
+tCountKernel FastestCountKernel();
+// "plain", "sse2", "avx2": for benchmarks and test reports.
+const char* CountKernelName(tCountKernel kernel);
+
 // Both bitmaps are 8 bit (halftone indices). `window` is the band's top-left corner in target-half
 // pixels; it may lie partly or wholly outside the target half.
-int32_t CountHits(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance);
+int32_t CountHits(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance,
+                  tCountKernel kernel = FastestCountKernel());
 // The noise-tolerant count: `bandPlanes` and `targetPlanes` are the colour planes of the two bitmaps.
 int32_t CountNearHits(const Bitmap& band, const tColourPlanes& bandPlanes, const Bitmap& targetHalf,
-                      const tColourPlanes& targetPlanes, tPoint window, uint8_t tolerance);
+                      const tColourPlanes& targetPlanes, tPoint window, uint8_t tolerance,
+                      tCountKernel kernel = FastestCountKernel());
 
 // Hits as a whole percentage of the band's pixels, 0..100.
 int32_t CorrelationPercent(int32_t hits, int bandWidth, int bandHeight);
