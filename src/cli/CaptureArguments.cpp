@@ -17,26 +17,30 @@ const char* const kCaptureHelp =
     "view centred on LAT,LON seen from METRES is cut into R x C images, each taken from the altitude\n"
     "that shows one image per view, and joined into the result with nine calibration points.\n"
     "\n"
-    "  --source builtin     the built-in world map (the default)\n"
-    "  --source IMAGE       a GeoTIFF, or a JPEG, PNG, TIFF or BMP image with a world file beside it\n"
-    "  --source FOLDER      a folder of XYZ map tiles (z/x/y.png)\n"
-    "  --center LAT,LON     the map's centre in degrees (north and east positive)\n"
-    "  --altitude METRES    the eye altitude of the whole map's view, above 0\n"
-    "  --rows R --cols C    images down and across, 1..999 each\n"
-    "  --view WxH           the globe view in pixels (default 497x510, the capture window's)\n"
-    "  --overlap PERCENT    overlap of neighbouring images, 0..90 (default 10)\n"
-    "  --pixel-format N     8, 16 or 24 bits per pixel (default 24)\n"
-    "  -o RESULT            the result; its extension chooses the file type\n"
-    "  --quality Q          JPEG quality 0..100 (default 90)\n"
-    "  --calibration LIST   calibration files beside the result, as the save dialog writes them:\n"
-    "                       map, cal, geo, gmw, jpr, world (or jgw, pgw, tfw, bpw), tab, mcx, or all\n"
-    "  --quiet              no progress on standard error\n"
+    "options:\n"
+    "  --source builtin|IMAGE|FOLDER  the built-in world map (the default), a GeoTIFF or an image with a\n"
+    "                         world file beside it, or a folder of XYZ map tiles (z/x/y.png)\n"
+    "  --center LAT,LON       the map's centre in degrees (north and east positive)\n"
+    "  --altitude METRES      the eye altitude of the whole map's view, above 0\n"
+    "  --rows R               images down, 1 to 999\n"
+    "  --cols C               images across, 1 to 999\n"
+    "  --view WxH             the globe view in pixels (default 497x510, the capture window's)\n"
+    "  --overlap PERCENT      overlap of neighbouring images, 0 to 90 (default 10)\n"
+    "  --pixel-format 8|16|24 bits per pixel of the result (default 24)\n"
+    "  -o, --output RESULT    the result; its extension (.bmp .jpg .png .tif) chooses the file type\n"
+    "  --quality Q            JPEG quality or PNG effort, 0 to 100 (default 90)\n"
+    "  --calibration FORMAT[,FORMAT...]  write calibration files beside the result, as the save dialog does:\n"
+    "                         map, cal, geo, gmw, jpr, world (or jgw, pgw, tfw, bpw), tab, mcx, or all\n"
+    "  --quiet                no progress on standard error\n"
+    "  -h, --help             print this help and exit\n"
+    "  --version              print the version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 the capture or the writing failed, 2 bad arguments or an unreadable source.\n"
-    "\n"
-    "Example:\n"
+    "example:\n"
     "  korvath-capture --source alps.tif --center 46.55,8.0 --altitude 30000 --rows 4 --cols 4 \\\n"
-    "                  -o alps.jpg --calibration map,world\n";
+    "                  -o alps.jpg --calibration map,world\n"
+    "\n"
+    "Exit status: 0 done, 1 the capture or the writing failed, 2 bad arguments, an unreadable source or a\n"
+    "plan the result could not hold.\n";
 
 namespace {
 
@@ -95,7 +99,7 @@ tParsedCaptureArguments ParseCaptureArguments(const std::vector<std::string>& ar
             return Fail(arg + " needs a value");
         if (arg == "--source") {
             a.source = *v;
-        } else if (arg == "--center" || arg == "--centre") {
+        } else if (arg == "--center") {
             std::string lat, lon;
             const auto la = Pair(*v, ',', lat, lon) ? Number(lat) : std::nullopt;
             const auto lo = la ? Number(lon) : std::nullopt;

@@ -85,7 +85,8 @@ TEST(ManualPages, ListTheOptionsThatHelpLists)
         const char* page;
     };
     for (const Program& program : {Program{KORVATH_BINARY, KORVATH_MAN_DIR "/korvath.1"},
-                                   Program{KORVATH_STITCH_BINARY, KORVATH_MAN_DIR "/korvath-stitch.1"}}) {
+                                   Program{KORVATH_STITCH_BINARY, KORVATH_MAN_DIR "/korvath-stitch.1"},
+                                   Program{KORVATH_CAPTURE_BINARY, KORVATH_MAN_DIR "/korvath-capture.1"}}) {
         const std::set<std::string> help = HelpOptions(Output(std::string(program.binary) + " --help"));
         const std::set<std::string> manual = ManualOptions(program.page);
         EXPECT_GE(help.size(), 3u) << program.binary;
@@ -97,4 +98,5 @@ TEST(ManualPages, BothProgramsSayTheProjectVersion)
 {
     EXPECT_EQ(Output(KORVATH_BINARY " --version"), "korvath " KORVATH_PROJECT_VERSION "\n");
     EXPECT_EQ(Output(KORVATH_STITCH_BINARY " --version"), "korvath " KORVATH_PROJECT_VERSION "\n");
+    EXPECT_EQ(Output(KORVATH_CAPTURE_BINARY " --version"), "korvath " KORVATH_PROJECT_VERSION "\n");
 }
