@@ -45,8 +45,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libjpeg62-turbo libpng16-16 libtiff6 qt6-qpa-plugins; do
     echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
 done
-dpkg-deb -c "$deb" | grep -q " ./usr/bin/korvath-stitch$" || fail "the package lacks /usr/bin/korvath-stitch"
-dpkg-deb -c "$deb" | grep -q " ./usr/share/applications/$id.desktop$" || fail "the package lacks the desktop entry"
+contents=$(dpkg-deb -c "$deb")
+echo "$contents" | grep -q " ./usr/bin/korvath-stitch$" || fail "the package lacks /usr/bin/korvath-stitch"
+echo "$contents" | grep -q " ./usr/share/applications/$id.desktop$" || fail "the package lacks the desktop entry"
 
 # A prefix that cannot be made (below a plain file, which even root cannot write into): CMake's own
 # error, and nothing installed anywhere.
