@@ -440,7 +440,7 @@ void TfVarnGE::Activate()
     ge_->StartLink();
     for (;;) {
         QApplication::processEvents();
-        if (ge_->failed() || breakRequested_ || !isVisible())
+        if (ge_->failed() || breakRequested_ || closed_)
             return; // stays at step 0 until the user closes the window
         if (ge_->ready())
             break;
@@ -983,6 +983,7 @@ void TfVarnGE::closeEvent(QCloseEvent* event)
     if (!ge_->failed())
         ge_->ReturnRenderWindow();
     qApp->removeEventFilter(this);
+    closed_ = true;
     event->accept();
     done(captureComplete_ ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -152,7 +152,7 @@ private:
     bool captureComplete_ = false;
     bool keepPartial_ = false;
     bool scanning_ = false;
-    bool breakAsked_ = false;
+    bool closed_ = false;
 };
 
 // The main window's Google Earth command: the capture window, then the result in the map viewer with

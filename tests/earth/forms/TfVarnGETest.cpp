@@ -5,6 +5,9 @@
 #include "i18n/Translator.h"
 #include "platform/forms/ScriptedUiService.h"
 #include "settings/forms/ApplicationSettings.h"
+#include "app/forms/TfTimerMsg.h"
+#include "viewer/forms/TGeoMap.h"
+#include "viewer/forms/TfMapViewer.h"
 
 #include "ModalDriver.h"
 #include "TempFolder.h"
@@ -167,4 +170,61 @@ TEST_F(CaptureWindowTest, BadPlansAndAltitudesAreRefused)
         << ui.asked().back().toStdString();
     EXPECT_EQ(window->plan().rows, 2);
     EXPECT_EQ(window->findChild<QSpinBox*>("seNumRows")->value(), 2);
+}
+
+// The main window's hand-over: the result goes to the viewer with its nine points, squared first when
+// the setting says so.
+TEST(CaptureHandOver, TheViewerShowsTheCalibratedResult)
+{
+    TempFolder folder;
+    ScriptedUiService ui;
+    ScopedUiService scope{ui};
+    Settings = tSettings{};
+    Settings.plus.waitScale = 0;
+    Settings.plus.pauseAfterMove = 0;
+    Settings.plus.quadraticallyPixels = true;
+    Settings.stitch.MaximizeMapViewer = false;
+    FillDictionary();
+    QWidget mainWindow;
+    mainWindow.show();
+    int capturedHeight = 0, shownHeight = 0, shownPoints = 0;
+    bool loadingShown = false;
+    // The window's own loop waits for the globe; the steps follow from a timer once it is at step 1.
+    QTimer steps;
+    bool started = false;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        auto* capture = qobject_cast<TfVarnGE*>(QApplication::activeModalWidget());
+        if (started || !capture || capture->step() != 1)
+            return;
+        started = true;
+        capture->SetEyeAltitude(20000);
+        capture->findChild<QPushButton*>("bbSetMap")->click();
+        capture->findChild<QSpinBox*>("seNumRows")->setValue(2);
+        capture->findChild<QSpinBox*>("seNumCols")->setValue(2);
+        capture->RefreshStep();
+        capture->findChild<QPushButton*>("bbSetView")->click();
+        capturedHeight = capture->layout().resultHeight;
+        AnswerNextModalOf<TfTimerMsg>([&](TfTimerMsg* message) {
+            loadingShown = true;
+            AnswerNextModalOf<TfMapViewer>([&](TfMapViewer* viewer) {
+                shownHeight = viewer->gmMap()->MapHeight();
+                shownPoints = viewer->gmMap()->CalibPointCount();
+                viewer->done(0);
+            }, 20000);
+            message->done(0);
+        }, 20000);
+        capture->findChild<QPushButton*>("bbStartStitch")->click();
+    });
+    steps.start(20);
+    RunGlobeCapture(&mainWindow, std::make_shared<StandInGlobeConnector>(folder.File("korvath.ini")));
+    steps.stop();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(loadingShown);
+    EXPECT_EQ(shownPoints, 9);
+    // Mercator keeps a pixel square on the ground where it lies; across a map the corner pairings
+    // differ a little, and the correction stays that small.
+    EXPECT_NEAR(shownHeight, capturedHeight, capturedHeight / 100.0);
+    CloseModalWindows();
+    delete GlobeWindow();
+    Settings = tSettings{};
 }
