@@ -1,8 +1,10 @@
 #include "cli/BatchStitch.h"
 
+#include "settings/SettingsChecks.h"
 #include "settings/SettingsFile.h"
 #include "cli/PositionsJson.h"
 #include "cli/ProgressBar.h"
+#include "i18n/Translator.h"
 #include "imaging/ImageFiles.h"
 #include "matrix/ComposeResult.h"
 #include "matrix/MapFileOrder.h"
@@ -162,7 +164,31 @@ std::optional<tSettings> ReadSettings(const tStitchArguments& a, std::ostream& e
         }
         ini.WriteString(section, key, value);
     }
+    // No dialog stands between these values and the search: one it would not offer (a band of -7
+    // pixels, an overlap of -1 read as 255) is refused before any map is loaded.
+    const std::vector<tSettingProblem> problems = SettingsFileProblems(ini);
+    for (const tSettingProblem& problem : problems)
+        err << "korvath-stitch: " << problem.Text() << "\n";
+    if (!problems.empty())
+        return std::nullopt;
     return LoadSettingsFrom(ini).settings;
+}
+
+// A message as a user reads it: the key's words in English, then its values.
+std::string MessageText(const KorvathError& error)
+{
+    std::string text = FillPlaceholders(TranslateText(error.key(), kEnglish), error.args());
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.replace(at, 2, "\n");
+    return text;
+}
+
+// What a load of the maps found odd but read whole (extraneous bytes in a JPEG, say), each said once.
+void ReportLoadWarnings(const tMapList& maps, std::ostream& err)
+{
+    for (const tSingleMap& map : maps.maps)
+        for (const std::string& warning : map.loadWarnings)
+            err << "korvath-stitch: warning: " << warning << "\n";
 }
 
 // The batch command's own rules on top of the settings.
@@ -244,7 +270,7 @@ std::optional<tBatchGrid> ReadGrid(const tStitchArguments& a, std::ostream& err)
     try {
         pattern = ReadGridPattern(IniFile(a.patternFile));
     } catch (const KorvathError& error) {
-        return fail(std::string("--pattern: ") + error.what());
+        return fail("--pattern: " + MessageText(error));
     }
     if (!pattern.isGridFile)
         return fail("--pattern: " + a.patternFile + " is no placemark grid pattern file (it has no section \"grid\")");
@@ -327,6 +353,7 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
     try {
         StitchDriver driver(maps, state, host, grid ? std::optional(GridJoinValuesOf(grid->handOver)) : std::nullopt);
         driver.RunStitch(true);
+        ReportLoadWarnings(maps, err);
         if (host.failed() || !driver.Finished()) {
             err << "\nkorvath-stitch: " << (host.failed() ? host.failure_ : "the stitch did not finish") << "\n";
             return kStitchJoinFailed;
@@ -334,23 +361,36 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         tPixelFormat format = PixelFormatOfStitchIndex(record->stitch.stitchedMapPixelIx);
         if (a.pixelFormat)
             format = *a.pixelFormat == 8 ? tPixelFormat::pf8bit : *a.pixelFormat == 16 ? tPixelFormat::pf16bit : tPixelFormat::pf24bit;
+        CheckResultSize(maps); // before composing: a result the viewer refuses is not worth half a minute
         const Clock::time_point composeStart = Clock::now();
         const Bitmap result = ComposeStitchResult(maps, format, options.singleMaps8bit, options.loadNotUntil);
         composeTime = Clock::now() - composeStart;
         const Clock::time_point saveStart = Clock::now();
         const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;
         const int quality = a.quality.value_or(record->stitch.compressionQuality);
-        if (a.calibrationFormats.empty())
-            SaveMapImage(a.output, result, outputFormat, pixelIndex, quality);
-        else
-            SaveCalibratedMap(a, grid, result, outputFormat, pixelIndex, quality);
-        if (!a.positionsFile.empty())
-            WriteFileAtomically(a.positionsFile, PositionsJson(maps));
+        try {
+            if (a.calibrationFormats.empty())
+                SaveMapImage(a.output, result, outputFormat, pixelIndex, quality);
+            else
+                SaveCalibratedMap(a, grid, result, outputFormat, pixelIndex, quality);
+        } catch (const KorvathError& error) {
+            err << "korvath-stitch: " << MessageText(error) << "\n";
+            return kStitchWriteFailed;
+        }
+        if (!a.positionsFile.empty()) {
+            try {
+                WriteFileAtomically(a.positionsFile, PositionsJson(maps));
+            } catch (const KorvathError& error) {
+                err << "korvath-stitch: the result was written to " << a.output << ", but not the positions: "
+                    << MessageText(error) << "\n";
+                return kStitchWriteFailed;
+            }
+        }
         saveTime = Clock::now() - saveStart;
         if (!a.quiet)
             err << "result " << result.width() << " x " << result.height() << " written to " << a.output << "\n";
     } catch (const KorvathError& error) {
-        err << "\nkorvath-stitch: " << error.what() << "\n";
+        err << "\nkorvath-stitch: " << MessageText(error) << "\n";
         return kStitchBadInput;
     } catch (const std::bad_alloc&) {
         err << "\nkorvath-stitch: out of memory\n";

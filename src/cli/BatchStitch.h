@@ -7,7 +7,8 @@
 
 #include <ostream>
 
-enum : int { kStitchDone = 0, kStitchJoinFailed = 1, kStitchBadInput = 2 };
+// 3: the result or the positions file could not be written (the maps were fine).
+enum : int { kStitchDone = 0, kStitchJoinFailed = 1, kStitchBadInput = 2, kStitchWriteFailed = 3 };
 
 // Runs the whole command; messages and progress go to `err`. Returns the exit status.
 int RunBatchStitch(const tStitchArguments& arguments, std::ostream& err);

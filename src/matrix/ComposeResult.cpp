@@ -2,6 +2,7 @@
 #include "platform/WorkCancelled.h"
 
 #include "imaging/BitmapGeometry.h"
+#include "imaging/ImageSizeLimit.h"
 #include "imaging/ImageFiles.h"
 #include "platform/KorvathError.h"
 
@@ -11,8 +12,8 @@
 namespace {
 
 // Maps in drawing order: columns outer, rows inner.
-template <class Visit>
-void ForEachInDrawingOrder(tMapList& list, Visit&& visit)
+template <class List, class Visit>
+void ForEachInDrawingOrder(List& list, Visit&& visit)
 {
     for (int c = 1; c <= list.colCount; ++c)
         for (int r = 1; r <= list.rowCount; ++r)
@@ -26,13 +27,34 @@ bool HasSize(const tSingleMap& map)
 
 } // namespace
 
+tResultExtent ResultExtent(const tMapList& list)
+{
+    tResultExtent extent;
+    ForEachInDrawingOrder(list, [&](const tSingleMap& map) {
+        if (!HasSize(map))
+            return;
+        const int64_t right = int64_t{map.x} + map.width;
+        const int64_t bottom = int64_t{map.y} + map.height;
+        if (right > extent.width || bottom > extent.height)
+            extent.largest = &map;
+        extent.width = std::max(extent.width, right);
+        extent.height = std::max(extent.height, bottom);
+    });
+    return extent;
+}
+
+void CheckResultSize(const tMapList& list)
+{
+    const tResultExtent extent = ResultExtent(list);
+    if (extent.width * extent.height > kMaxImagePixels)
+        throw KorvathError("The result_map of %d x %d pixels is_too_large: the limit is %d pixels",
+                           {std::to_string(extent.width), std::to_string(extent.height), std::to_string(kMaxImagePixels)});
+}
+
 Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bool(tSingleMap&)>& load, bool releaseAfter,
                      const tMapDecoder& fullColour, const tComposeProgress& progress)
 {
     // The final size first, so the result is allocated once rather than grown map by map.
-    int64_t width = 0;
-    int64_t height = 0;
-    const tSingleMap* largest = nullptr;
     int toDraw = 0;
     ForEachInDrawingOrder(list, [&](tSingleMap& map) {
         const bool loadedHere = !HasSize(map) && !map.bitmap && load(map);
@@ -40,18 +62,12 @@ Bitmap ComposeResult(tMapList& list, tPixelFormat format, const std::function<bo
             map.width = map.bitmap->width();
             map.height = map.bitmap->height();
         }
-        if (!HasSize(map))
-            return;
-        ++toDraw;
-        const int64_t right = int64_t{map.x} + map.width;
-        const int64_t bottom = int64_t{map.y} + map.height;
-        if (right > width || bottom > height)
-            largest = &map;
-        width = std::max(width, right);
-        height = std::max(height, bottom);
+        if (HasSize(map))
+            ++toDraw;
         if (releaseAfter && loadedHere)
             map.bitmap.reset(); // loaded only for its size; drawn below after loading once more
     });
+    const auto [width, height, largest] = ResultExtent(list);
 
     Bitmap result;
     if (width > 0 && height > 0) {

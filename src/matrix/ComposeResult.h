@@ -9,6 +9,19 @@
 #include <functional>
 #include <memory>
 
+// The result's size from the places and sizes of the maps that have a size, and the map that last
+// made it larger (in drawing order), for naming it when the result cannot be made.
+struct tResultExtent {
+    int64_t width = 0;
+    int64_t height = 0;
+    const tSingleMap* largest = nullptr;
+};
+tResultExtent ResultExtent(const tMapList& list);
+
+// Throws KorvathError with the result's size when it would pass the limit of kMaxImagePixels, the
+// largest map the map view shows: composing it would only cost time and memory.
+void CheckResultSize(const tMapList& list);
+
 // `load` gives a map its image when it has none (the stitch driver loads from the file); maps that
 // still have none are left out. With `releaseAfter` every image is released once it is drawn.
 // The result is allocated once, at its final size; when that fails a KorvathError names the map

@@ -148,6 +148,18 @@ struct KeyWriter {
     }
 };
 
+struct KeyKinds {
+    std::vector<tStoredKey>& keys;
+
+    void operator()(const char* s, const char* k, const std::string&) const { keys.push_back({s, k, tStoredKind::Text}); }
+    void operator()(const char* s, const char* k, ColorField) const { keys.push_back({s, k, tStoredKind::Colour}); }
+    template <class Number>
+    void operator()(const char* s, const char* k, const Number&) const
+    {
+        keys.push_back({s, k, tStoredKind::Number});
+    }
+};
+
 uint8_t InRangeOr(uint8_t value, uint8_t highest, uint8_t replacement)
 {
     return value <= highest ? value : replacement;
@@ -206,7 +218,22 @@ void SaveSettings(const std::string& path, const tSettings& record, const tWindo
     ini.WriteInteger("application", "top", mainWindow.top);
     ini.WriteInteger("application", "width", mainWindow.width);
     ini.WriteInteger("application", "height", mainWindow.height);
+    WriteSettingsTo(ini, record);
+    ini.Save();
+}
+
+void WriteSettingsTo(IniFile& ini, const tSettings& record)
+{
     tSettings written = record; // the visitor walks a record it could change
     VisitStoredKeys(written, KeyWriter{ini});
-    ini.Save();
+}
+
+std::vector<tStoredKey> StoredSettingsKeys()
+{
+    std::vector<tStoredKey> keys;
+    for (const char* key : {"language", "left", "top", "width", "height"})
+        keys.push_back({"application", key, tStoredKind::Number});
+    tSettings scratch;
+    VisitStoredKeys(scratch, KeyKinds{keys});
+    return keys;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IniFile;
 
@@ -31,6 +32,19 @@ tLoadedSettings LoadSettingsFrom(const IniFile& ini);
 
 // True for a key the settings file stores (section and key without regard to case).
 bool IsStoredSettingsKey(std::string_view section, std::string_view key);
+
+// How a stored key's value is written: free text, a number (flags too) or a colour.
+enum class tStoredKind { Text, Number, Colour };
+struct tStoredKey {
+    std::string section;
+    std::string key;
+    tStoredKind kind;
+};
+// Every key the settings file stores, the main window's placement included, in the file's order.
+std::vector<tStoredKey> StoredSettingsKeys();
+
+// Writes the record's keys (all but the main window's placement) into `ini`, in memory.
+void WriteSettingsTo(IniFile& ini, const tSettings& record);
 
 // Writes every key of application, files, stitch, gridpattern and plus, keeping the rest of the file.
 // The file is replaced atomically: on failure a KorvathError names the file and the old file stays whole.

@@ -201,6 +201,17 @@ TEST_F(BatchStitchTest, AJoinThatCannotBeDecidedAndBadInputHaveTheirExitStatus)
         {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "-o", folder.File("r.gif")}, ".bmp, .jpg"},
         {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--set", "stitch.nothing=1", "-o", folder.File("r.png")}, "no such setting"},
         {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--settings", folder.File("none.ini"), "-o", folder.File("r.png")}, "settings file"},
+        // Values the settings dialog would not offer, named with the range it offers, before any map
+        // is loaded (overlap=-1 became 255 and made the run 38 times slower).
+        {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--set", "stitch.overlap=abc", "-o", folder.File("r.png")},
+         "stitch.overlap=abc is no number"},
+        {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--set", "stitch.overlap=-1", "-o", folder.File("r.png")},
+         "stitch.overlap=-1 lies outside 1..10, the range the settings dialog offers"},
+        {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--set", "stitch.disaccordColor=clNoColour", "-o", folder.File("r.png")},
+         "stitch.disaccordColor=clNoColour is no colour"},
+        {{folder.File("a1.png"), "--rows", "3", "--cols", "3", "--settings", folder.Write("bad.ini", "[stitch]\nSearchBandAlong=-7\n"),
+          "-o", folder.File("r.png")},
+         "stitch.SearchBandAlong=-7 lies outside 10..250"},
     };
     for (const Case& c : cases) {
         messages.str("");
@@ -208,7 +219,27 @@ TEST_F(BatchStitchTest, AJoinThatCannotBeDecidedAndBadInputHaveTheirExitStatus)
         EXPECT_NE(messages.str().find(c.says), std::string::npos) << messages.str();
     }
 
+    // A result or positions file that cannot be written has a status of its own; the messages are
+    // English text, not message keys.
     WriteTiles(picture);
+    const struct {
+        std::string output, positions;
+        const char* says;
+    } unwritable[] = {
+        {folder.File("missing/r.png"), "", "could not be written: No such file or directory"},
+        {folder.File("r.png"), folder.File("missing/p.json"), "the result was written to"},
+    };
+    for (const auto& c : unwritable) {
+        messages.str("");
+        std::vector<std::string> args = {folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", c.output, "--quiet"};
+        if (!c.positions.empty())
+            args.insert(args.end(), {"--positions", c.positions});
+        EXPECT_EQ(Run(args), kStitchWriteFailed) << messages.str();
+        EXPECT_NE(messages.str().find(c.says), std::string::npos) << messages.str();
+        EXPECT_EQ(messages.str().find('_'), std::string::npos) << messages.str();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.File("r.png")));
+
     std::ofstream(folder.File("c1.png")) << "not a png";
     messages.str("");
     EXPECT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"), "--quiet"}),

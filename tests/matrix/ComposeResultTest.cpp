@@ -185,3 +185,26 @@ TEST(ComposeResult, ProgressHearsEveryMapAndCanStopTheWork)
                  tWorkCancelled);
     EXPECT_EQ(calls, 2) << "no map is drawn after the answer to stop";
 }
+
+// Before anything is composed: a result past the map view's limit is refused with its size, from the
+// places and sizes the maps had when they were joined (their images may be released by then).
+TEST(ComposeResult, AResultPastTheViewLimitIsRefusedBeforeComposing)
+{
+    tMapList list = Matrix(20, 10, {{0, 0}, {20, 0}, {0, 10}, {20, 10}}, {kRed, kGreen, kBlue, kGrey});
+    for (tSingleMap& map : list.maps) {
+        map.width = map.bitmap->width();
+        map.height = map.bitmap->height();
+        map.bitmap.reset();
+    }
+    EXPECT_NO_THROW(CheckResultSize(list));
+    list.maps[3].x = 40000 - 20; // 40000 x 25000 = 10^9 pixels: still shown
+    list.maps[3].y = 25000 - 10;
+    EXPECT_NO_THROW(CheckResultSize(list));
+    list.maps[3].y += 1;
+    try {
+        CheckResultSize(list);
+        FAIL() << "40000 x 25001 pixels passed";
+    } catch (const KorvathError& error) {
+        EXPECT_EQ(std::string(error.what()), "The result_map of 40000 x 25001 pixels is_too_large: the limit is 1000000000 pixels");
+    }
+}
