@@ -20,6 +20,7 @@
 #include "platform/forms/ErrorReport.h"
 #include "platform/forms/ShortcutFilter.h"
 #include "platform/forms/UiService.h"
+#include "platform/forms/WindowPlacement.h"
 #include "viewer/forms/OpenMapFiles.h"
 
 #include <QCloseEvent>
@@ -75,8 +76,7 @@ TfVarnNavigation::TfVarnNavigation(std::string settingsPath, QWidget* parent)
     const tLoadedSettings loaded = LoadSettings(settingsPath_);
     Settings = loaded.settings;
     languageMissing_ = !loaded.languagePresent;
-    move(loaded.mainWindow.left, loaded.mainWindow.top);
-    resize(loaded.mainWindow.width, loaded.mainWindow.height);
+    PlaceOnScreen(this, loaded.mainWindow.left, loaded.mainWindow.top, loaded.mainWindow.width, loaded.mainWindow.height);
 
     RegisterCursor(crCrosshairs, MakeCrosshairCursor());
     SetTitleAndLayout();

@@ -3,6 +3,7 @@
 #include "app/KorvathVersion.h"
 #include "app/ProgramArguments.h"
 #include "settings/SettingsLocation.h"
+#include "settings/forms/OddSettingsReport.h"
 #include "app/forms/TfVarnNavigation.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/forms/ErrorReport.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     }
     InstallInterruptCleanup(); // Ctrl-C in the terminal during a save leaves no temporary file
     KorvathApplication app(argc, argv);
+    SetErrorNotes(&OddSettingsNote); // a failure may come from a setting the dialog would not offer
     KorvathApplication::setApplicationName(QStringLiteral("Korvath"));
     KorvathApplication::setApplicationVersion(QString::fromLatin1(kKorvathVersion));
     KorvathApplication::setDesktopFileName(QString::fromLatin1(kKorvathAppId));

@@ -30,6 +30,7 @@
 #include "platform/forms/UiService.h"
 #include "platform/forms/WorkProgress.h"
 #include "platform/WorkCancelled.h"
+#include "platform/forms/WindowPlacement.h"
 #include "viewer/forms/TfMapViewer.h"
 
 #include <QAction>
@@ -43,6 +44,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -109,8 +111,7 @@ TfVarnMapMatrix::TfVarnMapMatrix(QWidget* parent, tGridHandOver grid) : QDialog(
     if (placement.maximized) {
         setWindowState(Qt::WindowMaximized);
     } else {
-        move(placement.window.left, placement.window.top);
-        resize(placement.window.width, placement.window.height);
+        PlaceOnScreen(this, placement.window.left, placement.window.top, placement.window.width, placement.window.height);
     }
     rows_->SetPulledValue(Settings.stitch.defaultRows);
     cols_->SetPulledValue(Settings.stitch.defaultCols);
@@ -211,12 +212,22 @@ void TfVarnMapMatrix::BuildWindow()
     panelLayout->addWidget(adjustButton_);
     panelLayout->addStretch();
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setMenuBar(menuBar);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The status line: what loading the maps found odd but read whole (a JPEG with stray bytes).
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("sbStatus"));
+    status_->setSizeGripEnabled(false);
+    SetTag(status_, -1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setMenuBar(menuBar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* layout = new QHBoxLayout;
     layout->setSpacing(0);
     layout->addWidget(view_, 1);
     layout->addWidget(panel);
+    outer->addLayout(layout, 1);
+    outer->addWidget(status_);
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(executeButton_, &QPushButton::clicked, this, &TfVarnMapMatrix::Execute);
@@ -380,8 +391,18 @@ void TfVarnMapMatrix::FrameMap(const tSingleMap& map, bool selected)
     view_->update(cell.adjusted(-width, -width, width, width));
 }
 
+void TfVarnMapMatrix::ShowLoadWarnings()
+{
+    QStringList warnings;
+    for (const tSingleMap& map : mapList_.maps)
+        for (const std::string& warning : map.loadWarnings)
+            warnings << QString::fromStdString(warning);
+    status_->showMessage(warnings.join(QStringLiteral("; ")));
+}
+
 void TfVarnMapMatrix::UpdateCommands()
 {
+    ShowLoadWarnings();
     tMatrixState state;
     state.mapsShown = Settings.stitch.showSingleMaps;
     state.plainMatrix = activeTask == kTaskMapMatrix;
@@ -475,6 +496,7 @@ void TfVarnMapMatrix::LoadAllMaps()
             return;
         }
         mapFormat_ = collection.mapFormat;
+        std::exception_ptr unreadable; // the first map that cannot be read, reported once all are assigned
         try {
             const BusyFlag busy(busy_);
             const HourglassCursor hourglass;
@@ -491,8 +513,14 @@ void TfVarnMapMatrix::LoadAllMaps()
                 map.bitmap.reset();
                 map.width = map.height = 0;
                 mapsLoaded_ = true;
-                if (!Settings.stitch.LoadNotUntil)
-                    LoadPicture(map);
+                if (!Settings.stitch.LoadNotUntil) {
+                    try {
+                        LoadPicture(map);
+                    } catch (const std::exception&) {
+                        if (!unreadable)
+                            unreadable = std::current_exception();
+                    }
+                }
                 DrawMap(map);
                 ProcessPendingEvents();
             }
@@ -502,6 +530,13 @@ void TfVarnMapMatrix::LoadAllMaps()
             LayoutMatrix();
             UpdateCommands();
             throw;
+        }
+        if (unreadable) {
+            // The other maps are in place; the unreadable one can be replaced with "Load single map".
+            currentMap_ = 0;
+            LayoutMatrix();
+            UpdateCommands();
+            std::rethrow_exception(unreadable);
         }
     }
     currentMap_ = 0;
@@ -723,6 +758,7 @@ void TfVarnMapMatrix::Execute()
 
 void TfVarnMapMatrix::ShowResult()
 {
+    CheckResultSize(mapList_); // a result the viewer would refuse is not worth composing
     ShowTimedMessage(Tr("Loading map"), 3000, 12, QColor(0, 128, 0), this);
     try {
         const BusyFlag busy(busy_); // the progress lets events through: no command may start meanwhile

@@ -17,6 +17,7 @@ class QPainter;
 class QAction;
 class QCheckBox;
 class QPushButton;
+class QStatusBar;
 class MatrixView;
 class NumberField;
 
@@ -38,6 +39,8 @@ public:
     void FrameMap(const tSingleMap& map, bool selected);
     void LayoutMatrix();
     void UpdateCommands();
+    // The load warnings of the maps (see tSingleMap::loadWarnings) in the status line.
+    void ShowLoadWarnings();
     // Sets the number fields and rebuilds the list for that size (before the window shows).
     void RebuildForSize(int rows, int cols);
 
@@ -101,6 +104,7 @@ private:
     QPushButton* loadAllButton_ = nullptr;
     QPushButton* loadSingleButton_ = nullptr;
     QPushButton* adjustButton_ = nullptr;
+    QStatusBar* status_ = nullptr;
     QAction* settingsAction_ = nullptr;
     QAction* convertAction_ = nullptr;
     QAction* compressAction_ = nullptr;

@@ -32,16 +32,42 @@ std::string TranslateMessage(std::string_view keyText)
     return CurrentTranslator()(keyText);
 }
 
+namespace {
+
+ErrorNotes& CurrentNotes()
+{
+    static ErrorNotes notes = nullptr;
+    return notes;
+}
+
+std::string OwnText(const std::exception& error)
+{
+    if (const auto* korvath = dynamic_cast<const KorvathError*>(&error))
+        return FillPlaceholders(TranslateMessage(korvath->key()), korvath->args());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return TranslateMessage("Out_of_resources");
+    return error.what();
+}
+
+} // namespace
+
+void SetErrorNotes(ErrorNotes notes)
+{
+    CurrentNotes() = notes;
+}
+
+std::string ErrorText(const std::exception& error)
+{
+    std::string text = OwnText(error);
+    if (const ErrorNotes notes = CurrentNotes())
+        if (const std::string note = notes(); !note.empty())
+            text += "\r\n" + note;
+    return text;
+}
+
 void ReportError(const std::exception& error, QWidget* parent)
 {
-    std::string text;
-    if (const auto* korvath = dynamic_cast<const KorvathError*>(&error))
-        text = FillPlaceholders(TranslateMessage(korvath->key()), korvath->args());
-    else if (dynamic_cast<const std::bad_alloc*>(&error))
-        text = TranslateMessage("Out_of_resources");
-    else
-        text = error.what();
-    Ui().ShowMessage(parent, QString::fromStdString(text));
+    Ui().ShowMessage(parent, QString::fromStdString(ErrorText(error)));
 }
 
 KorvathApplication::KorvathApplication(int& argc, char** argv) : QApplication(argc, argv)

@@ -217,7 +217,7 @@ void TfMapViewer::Activated()
     ZoomItemClicked(kFitItem);
     area_->HideBars();
     SyncScrollBars();
-    area_->SetStatusText(kPanelFree, QString());
+    area_->SetStatusText(kPanelFree, loadNote_);
 }
 
 void TfMapViewer::SetSaveLines(bool calibrated)
@@ -413,10 +413,11 @@ void TfMapViewer::closeEvent(QCloseEvent* event)
 }
 
 void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration, TfMapViewer::tGridCorners gridCorners,
-                   const std::string& mapFolder)
+                   const std::string& mapFolder, const QString& loadNote)
 {
     TfMapViewer viewer(parent, gridCorners);
     viewer.SetMapFolder(mapFolder);
+    viewer.SetLoadNote(loadNote);
     TGeoMap& view = *viewer.gmMap();
     view.SetMapImage(std::move(map));
     view.ClearCalibPoints();

@@ -28,6 +28,8 @@ public:
     // calibrated by placing them.
     using tGridCorners = std::optional<std::array<tLatLon, 4>>;
     explicit TfMapViewer(QWidget* parent = nullptr, tGridCorners gridCorners = std::nullopt);
+    // A note on the map's file for the status line (see ShowMapViewer).
+    void SetLoadNote(const QString& note) { loadNote_ = note; }
     ~TfMapViewer() override;
 
     // The view the caller gives the map and the calibration points before showing the window.
@@ -87,6 +89,7 @@ private:
     std::string mapFolder_;
     tGridCorners typedCorners_; // the corner coordinates typed last, offered again
     tCalibPointSet calibration_;
+    QString loadNote_;
     bool shownOnce_ = false;
     // The magnification the chosen zoom item gave; once the view leaves it the item is unchecked.
     int zoomItemPercent_ = -1;
@@ -95,6 +98,8 @@ private:
 // Shows a result map: creates the viewer, hands it the map (taken over, not copied) and, when the
 // calibration is available, every calibration point not yet given to a view, runs it modally and
 // releases it. A map the view refuses (too many pixels) throws KorvathError before anything shows.
-// The map's calibration is handed in and comes back as the viewer leaves it.
+// The map's calibration is handed in and comes back as the viewer leaves it. `loadNote`, when given,
+// stays in the status line: what reading the map's file found odd but read whole.
 void ShowMapViewer(QWidget* parent, Bitmap&& map, tCalibPointSet& calibration,
-                   TfMapViewer::tGridCorners gridCorners = std::nullopt, const std::string& mapFolder = {});
+                   TfMapViewer::tGridCorners gridCorners = std::nullopt, const std::string& mapFolder = {},
+                   const QString& loadNote = QString());

@@ -1,5 +1,6 @@
 #include "adjust/forms/TfAdjust.h"
 #include "settings/forms/ApplicationSettings.h"
+#include "settings/forms/OddSettingsReport.h"
 #include "app/forms/TfSelection.h"
 #include "i18n/Translator.h"
 #include "imaging/ImageFiles.h"
@@ -8,8 +9,10 @@
 #include "placemarks/GridHandOver.h"
 #include "platform/IniFile.h"
 #include "platform/forms/NumberField.h"
+#include "platform/forms/ErrorReport.h"
 #include "platform/forms/ScriptedUiService.h"
 
+#include "BadMapFiles.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
 
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -350,4 +354,105 @@ TEST_F(MapMatrixTest, AdjustingAnEmptyCellSaysWhyNothingOpens)
     });
     window.AdjustCurrentMap();
     EXPECT_EQ(told, QStringLiteral("This cell holds no map - load a single map first"));
+}
+
+namespace {
+
+// What the general error report shows for an exception that escapes a command.
+template <class Command>
+void AsTheErrorReport(QWidget* window, Command command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ReportError(error, window);
+    }
+}
+
+} // namespace
+
+// A damaged or oversized map is named and costs nothing else: the other maps load, the bad one can be
+// replaced, and the adjust command, whose neighbour it is, says so instead of opening.
+TEST_F(MapMatrixTest, ADamagedOrOversizedMapIsNamedAndTheWindowGoesOn)
+{
+    int shade = 0;
+    for (const char* name : {"a1.jpg", "a2.jpg", "b1.jpg", "b2.jpg", "good.jpg"})
+        WriteMap(name, shade += 40);
+    const std::string cut = (maps / "a2.jpg").string();
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+    // b1 has stray bytes after its first header segment: read whole, with a note in the status line.
+    const std::string odd = (maps / "b1.jpg").string(), oddBytes = TempFolder::Read(odd);
+    const std::size_t afterApp0 = 4 + (std::size_t{static_cast<unsigned char>(oddBytes[4])} << 8 | static_cast<unsigned char>(oddBytes[5]));
+    folder.Write("Maps/b1.jpg", oddBytes.substr(0, afterApp0) + "xyz" + oddBytes.substr(afterApp0));
+    const std::string oversized = folder.Write("Maps/huge.bmp", OversizedRunLengthBmp());
+    Settings.stitch.defaultRows = 2;
+    Settings.stitch.defaultCols = 2;
+    TfVarnMapMatrix window;
+    window.show();
+
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "a1.jpg").string()));
+    AsTheErrorReport(&window, [&] { window.LoadAllMaps(); });
+    ASSERT_FALSE(ui.asked().isEmpty());
+    EXPECT_TRUE(ui.asked().last().contains(QString::fromStdString(cut))) << ui.asked().last().toStdString();
+    EXPECT_TRUE(ui.asked().last().contains("Premature end of JPEG file")) << ui.asked().last().toStdString();
+    EXPECT_EQ(Names(window), (std::vector<std::string>{"a1", "a2", "b1", "b2"})) << "every map has its file";
+    for (int k : {0, 2, 3})
+        EXPECT_FALSE(window.maps().maps[static_cast<size_t>(k)].bitmap->empty()) << k;
+    const QString status = window.findChild<QStatusBar*>(QStringLiteral("sbStatus"))->currentMessage();
+    EXPECT_TRUE(status.contains(QString::fromStdString(odd)) && status.contains("3 extraneous bytes")) << status.toStdString();
+    if (const char* shot = std::getenv("KORVATH_SHOT"))
+        window.grab().save(QString::fromLocal8Bit(shot));
+
+    // b2 compares with its upper neighbour a2, which cannot be read: no adjust window, a message.
+    window.SelectMap(3);
+    const qsizetype before = ui.asked().size();
+    AsTheErrorReport(&window, [&] { window.AdjustCurrentMap(); });
+    ASSERT_EQ(ui.asked().size(), before + 1);
+    EXPECT_TRUE(ui.asked().last().contains(QString::fromStdString(cut))) << ui.asked().last().toStdString();
+
+    // The oversized map refused before anything is allocated; a sound one then takes the cell.
+    window.SelectMap(1);
+    ui.Push(QString::fromStdString(oversized));
+    AsTheErrorReport(&window, [&] { window.LoadSingleMap(); });
+    EXPECT_TRUE(ui.asked().last().contains(QString::fromStdString(oversized))) << ui.asked().last().toStdString();
+    EXPECT_TRUE(ui.asked().last().contains("40000 x 30000 pixels is too large")) << ui.asked().last().toStdString();
+    ui.Push(QString::fromStdString((maps / "good.jpg").string()));
+    EXPECT_TRUE(window.LoadSingleMap());
+    EXPECT_EQ(window.maps().maps[1].bitmap->width(), 24);
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("bExecute"))->isEnabled());
+    ui.Push(true);
+    window.close();
+}
+
+// A value the settings dialog would not offer stays as the file has it; when it makes the stitch
+// fail, the message names it with the range the dialog offers.
+TEST_F(MapMatrixTest, ASettingThatMakesTheStitchFailIsNamed)
+{
+    for (const char* name : {"a1.png", "a2.png"})
+        WriteMap(name, 60);
+    Settings.stitch.defaultRows = 1;
+    Settings.stitch.defaultCols = 2;
+    Settings.stitch.SearchBandAlong = -7;
+    TfVarnMapMatrix window;
+    window.show();
+    AnswerSequenceAndOrder(1, 2);
+    ui.Push(QString::fromStdString((maps / "a1.png").string()));
+    window.LoadAllMaps();
+    SetErrorNotes(&OddSettingsNote); // as the program does at start
+    // The band cannot be cut; the self-search window reports it through the general error report and
+    // is then closed.
+    AnswerNextModalOf<TfSelection>([](TfSelection* algorithm) {
+        AnswerNextModal([](QWidget* search) { search->close(); });
+        QTest::keyClick(algorithm->focusWidget(), Qt::Key_1);
+    });
+    AsTheErrorReport(&window, [&] { window.Execute(); });
+    SetErrorNotes(nullptr);
+    ASSERT_FALSE(ui.asked().isEmpty());
+    const QString shown = ui.asked().filter("message: ").join("|");
+    EXPECT_TRUE(shown.contains("-7")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("The setting stitch.SearchBandAlong=-7 lies outside 10..250, the range of the settings dialog"))
+        << shown.toStdString();
+    ui.Push(true);
+    window.close();
 }

@@ -3,9 +3,11 @@
 #include "settings/forms/ApplicationSettings.h"
 #include "viewer/CalibrationPoints.h"
 #include "viewer/forms/OpenMapFiles.h"
+#include "viewer/forms/MapViewArea.h"
 #include "viewer/forms/TGeoMap.h"
 #include "viewer/forms/TfMapViewer.h"
 
+#include "BadMapFiles.h"
 #include "ModalDriver.h"
 #include "TempFolder.h"
 
@@ -53,4 +55,42 @@ TEST(OpenMapFiles, ShowsEveryMapAndNamesEveryFileItCannotShow)
     }
     EXPECT_TRUE(asked[0].contains("folder"));
     EXPECT_TRUE(asked[3].startsWith("confirm: "));
+}
+
+// A cut-off JPEG and an oversized BMP are named and refused; a JPEG that only has stray bytes in its
+// header opens, with libjpeg's note in the status line; the next map still opens.
+TEST(OpenMapFiles, DamagedMapsAreNamedAndAnOddOneOpensWithANote)
+{
+    Settings = {};
+    ScriptedUiService ui;
+    ScopedUiService scope{ui};
+    TempFolder folder;
+    Bitmap picture(64, 48, tPixelFormat::pf24bit);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixelColour(x, y, MakeColour(x * 4, y * 5, (x + y) * 2));
+    SaveMapImage(folder.File("good.jpg"), picture, 1, 2, 90);
+    const std::string good = TempFolder::Read(folder.File("good.jpg"));
+    const std::string cut = folder.Write("cut.jpg", good.substr(0, good.size() * 6 / 10));
+    const std::size_t afterApp0 = 4 + (std::size_t{static_cast<unsigned char>(good[4])} << 8 | static_cast<unsigned char>(good[5]));
+    const std::string odd = folder.Write("odd.jpg", good.substr(0, afterApp0) + "xyz" + good.substr(afterApp0));
+    const std::string huge = folder.Write("huge.bmp", OversizedRunLengthBmp());
+
+    QStringList notes;
+    for (int k = 0; k < 2; ++k)
+        AnswerNextModalOf<TfMapViewer>([&](TfMapViewer* viewer) {
+            notes << viewer->StatusText(kPanelFree);
+            ui.Push(true);
+            viewer->findChild<QPushButton*>("bClose")->click();
+        });
+    OpenMapFiles(nullptr, {cut, huge, odd, folder.File("good.jpg")});
+    CloseModalWindows();
+
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes[0].contains(QString::fromStdString(odd)) && notes[0].contains("3 extraneous bytes")) << notes[0].toStdString();
+    EXPECT_TRUE(notes[1].isEmpty()) << notes[1].toStdString();
+    const QStringList messages = ui.asked().filter("message: ");
+    ASSERT_EQ(messages.size(), 2) << ui.asked().join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(cut)) && messages[0].contains("Premature end")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QString::fromStdString(huge)) && messages[1].contains("too large")) << messages[1].toStdString();
 }
