@@ -53,7 +53,8 @@ const char* const kStitchHelp =
     "                 -o atlas.tif --positions atlas.json --quiet\n"
     "  korvath-stitch captures/01.jpg --pattern alps.pgp --calibration map,jgw -o alps.jpg\n"
     "\n"
-    "Exit status: 0 done, 1 a join could not be decided or is ambiguous, 2 bad arguments or unreadable input.\n"
+    "Exit status: 0 done, 1 a join could not be decided or is ambiguous, 2 bad arguments, settings or input,\n"
+    "3 the result or the positions file could not be written.\n"
     "See korvath-stitch(1) for the settings keys that matter to scripts.\n";
 
 namespace {

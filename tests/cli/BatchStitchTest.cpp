@@ -406,7 +406,7 @@ TEST_F(BatchStitchTest, CalibrationFilesBesideTheResultCarryTheCornersGiven)
     WriteTiles(TiledPicture());
     ASSERT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("out/tour.png"),
                    "--calibration", "map,jgw,mcx", "--corners", "47.5,11.0,47.4,11.2", "--quiet"}),
-              kStitchBadInput)
+              kStitchWriteFailed)
         << "the result's folder does not exist";
     std::filesystem::create_directory(folder.File("out"));
     messages.str("");
@@ -471,7 +471,7 @@ TEST_F(BatchStitchTest, ABadPatternStopsBeforeAnyMapIsLoaded)
     const Case cases[] = {
         {"missing", "", {}, "--pattern: cannot read"},
         {"damaged", "\x89\x01\x02 no INI text at all", {}, "no placemark grid pattern file"},
-        {"no grid", "[Grid]\nNumRows=0\nNumCols=2\nOverlapping=10\n", {}, "--pattern: Bad grid_pattern parameter NumRows=0"},
+        {"no grid", "[Grid]\nNumRows=0\nNumCols=2\nOverlapping=10\n", {}, "--pattern: Bad grid pattern parameter NumRows=0"},
         {"no corners", "[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n", {"--calibration", "tab"}, "holds no corner coordinates"},
         {"other size", "[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n", {"--rows", "3"}, "differ from the grid"},
         {"image missing", "[Grid]\nNumRows=2\nNumCols=3\nOverlapping=10\n", {}, "5.jpg is missing"},

@@ -22,13 +22,6 @@
 
 namespace {
 
-QString ErrorText(const std::exception& error)
-{
-    if (const auto* korvath = dynamic_cast<const KorvathError*>(&error))
-        return QString::fromStdString(FillPlaceholders(TranslateMessage(korvath->key()), korvath->args()));
-    return QString::fromUtf8(error.what());
-}
-
 QString AltitudeText(double metres)
 {
     return metres >= 10'000 ? QStringLiteral("%1 km").arg(std::round(metres / 1000)) : QStringLiteral("%1 m").arg(std::round(metres));
@@ -163,7 +156,7 @@ bool TfGlobe::ChooseSource(tGlobeSourceKind kind, const std::string& path)
         source = OpenMapSource(kind, path);
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
-        lMessage_->setText(ErrorText(error));
+        lMessage_->setText(QString::fromStdString(ErrorText(error)));
         lMessage_->show();
         cbSource_->setCurrentIndex(static_cast<int>(sourceKind_));
         return false;
