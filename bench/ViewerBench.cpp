@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,7 +68,7 @@ void Run(int mapWidth, int mapHeight, int viewWidth, int viewHeight, const Bitma
     map.show();
     QApplication::processEvents();
 
-    auto start = Clock::now();
+    const auto start = Clock::now();
     map.SetMapImage(picture); // the control keeps its own copy
     const double copyMs = MsSince(start);
     const double fit = std::min(static_cast<double>(viewWidth) / mapWidth, static_cast<double>(viewHeight) / mapHeight);
@@ -75,6 +76,11 @@ void Run(int mapWidth, int mapHeight, int viewWidth, int viewHeight, const Bitma
     const double firstPaint = TimedRepaint(map);
     std::printf("  SetMapImage (copy)        %8.1f ms\n", copyMs);
     std::printf("  first paint at %5.1f %%    %8.1f ms\n", map.Magnification() * 100, firstPaint);
+    // The reduced levels are prepared in the background after the map is handed over; what follows
+    // measures the view once they are ready.
+    while (!map.ReducedLevelsReady())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::printf("  reduced levels ready      %8.1f ms after SetMapImage\n", MsSince(start));
 
     Figures zoomIn, zoomOut, drags;
     // A quick drag: 40 control pixels right and 20 down per repaint, eight repaints, then back.
@@ -99,6 +105,16 @@ void Run(int mapWidth, int mapHeight, int viewWidth, int viewHeight, const Bitma
                      static_cast<int>(RoundHalfEven(viewHeight / m / 2)) + map.OffsetY());
         jumps.Add(TimedRepaint(map));
     }
+    // Jumps to far places: the four corners and the middle, twice round.
+    Figures farJumps;
+    for (int i = 0; i < 10; ++i) {
+        const int corner = i % 5;
+        const int x = corner == 4 ? mapWidth / 2 : (corner % 2 ? mapWidth - 1 : 0);
+        const int y = corner == 4 ? mapHeight / 2 : (corner / 2 ? mapHeight - 1 : 0);
+        map.CenterOn(x, y);
+        farJumps.Add(TimedRepaint(map));
+    }
+    std::printf("  at the fitted zoom: far jumps mean %.1f ms, max %.1f ms\n", farJumps.Mean(), farJumps.Max());
     const Figures dragFirst = dragAround(drags);
     std::printf("  at the fitted zoom: drag repaint mean %.1f ms, max %.1f ms; jump by a fifth mean %.1f ms, max %.1f ms\n",
                 dragFirst.Mean(), dragFirst.Max(), jumps.Mean(), jumps.Max());

@@ -1,18 +1,42 @@
 #include "viewer/MapViewRenderer.h"
 
+#include "platform/AvailableMemory.h"
+
 #include <algorithm>
 #include <cmath>
 
-MapViewRenderer::MapViewRenderer() : cache_(pyramid_) {}
+namespace {
 
-MapViewRenderer::MapViewRenderer(int tileSize, std::size_t pyramidBudget, std::size_t cacheBudget)
-    : pyramid_(tileSize, pyramidBudget), cache_(pyramid_, std::max(1, tileSize / 4), cacheBudget)
+// Reduced levels come to a third of the image's pixels: the budget keeps them for maps of a few
+// hundred megapixels, and away from a machine's last free memory.
+std::size_t DefaultPreparedBudget()
 {
+    const std::size_t most = std::size_t{512} << 20;
+    const std::uint64_t available = AvailableMemoryBytes();
+    return available > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(most, available / 4)) : most;
+}
+
+constexpr int kTileSize = 256;
+
+} // namespace
+
+MapViewRenderer::MapViewRenderer() : prepared_(kTileSize), preparedBudget_(DefaultPreparedBudget()), cache_(pyramid_)
+{
+    pyramid_.UsePrepared(&prepared_);
+}
+
+MapViewRenderer::MapViewRenderer(int tileSize, std::size_t pyramidBudget, std::size_t cacheBudget,
+                                 std::size_t preparedBudget)
+    : prepared_(tileSize), preparedBudget_(preparedBudget), pyramid_(tileSize, pyramidBudget),
+      cache_(pyramid_, std::max(1, tileSize / 4), cacheBudget)
+{
+    pyramid_.UsePrepared(&prepared_);
 }
 
 void MapViewRenderer::SetImage(const Bitmap* image)
 {
     image_ = image && !image->empty() ? image : nullptr;
+    prepared_.Start(preparedBudget_ > 0 ? image_ : nullptr, preparedBudget_);
     pyramid_.SetImage(image_);
     cache_.Invalidate();
     cacheMagnification_ = 0;

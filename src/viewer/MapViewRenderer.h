@@ -5,6 +5,7 @@
 // smoothing), from the visible rectangle alone. The calibration marks and the frame are drawn by the
 // control on top.
 
+#include "viewer/PreparedLevels.h"
 #include "viewer/ViewGeometry.h"
 #include "viewer/ZoomCache.h"
 
@@ -19,13 +20,21 @@ class MapViewRenderer {
 public:
     MapViewRenderer();
     // Tile size (the pyramid's base edge, 256 by default; the zoom cache's tiles are a quarter of it)
-    // and memory budgets chosen by the caller. Tests use small ones.
-    MapViewRenderer(int tileSize, std::size_t pyramidBudget, std::size_t cacheBudget);
+    // and memory budgets chosen by the caller. Tests use small ones. `preparedBudget` 0 prepares no
+    // levels in the background.
+    MapViewRenderer(int tileSize, std::size_t pyramidBudget, std::size_t cacheBudget, std::size_t preparedBudget = 0);
     MapViewRenderer(const MapViewRenderer&) = delete;
     MapViewRenderer& operator=(const MapViewRenderer&) = delete;
 
-    // The image to show (not owned; nullptr or an empty bitmap shows nothing). Drops every cache.
+    // The image to show (not owned; nullptr or an empty bitmap shows nothing). Drops every cache and
+    // starts preparing the reduced levels in the background; the image must not change until the next
+    // SetImage (nullptr stops that work) or the end of the renderer.
     void SetImage(const Bitmap* image);
+
+    // The background preparation of the reduced levels has ended; Wait blocks until it has.
+    bool ReducedLevelsReady() const { return prepared_.Finished(); }
+    void WaitForReducedLevels() { prepared_.Wait(); }
+    std::size_t PreparedBytes() const { return prepared_.Bytes(); }
 
     // Fills the frame, view.viewWidth x view.viewHeight, with the background and the visible image.
     void Render(const tMapView& view, bool antiAlias, double cacheMagLimit, Colour background, tViewFrame& frame);
@@ -39,6 +48,8 @@ private:
     void DrawAveraged(const tMapView& view, tViewFrame& frame);
 
     const Bitmap* image_ = nullptr;
+    PreparedLevels prepared_;
+    std::size_t preparedBudget_;
     ZoomPyramid pyramid_;
     ZoomCache cache_;
     double cacheMagnification_ = 0;

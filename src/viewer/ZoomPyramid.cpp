@@ -1,18 +1,25 @@
 #include "viewer/ZoomPyramid.h"
 
+#include "viewer/PreparedLevels.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-int HalvedExtent(int extent, int level)
+int LevelExtent(int extent, int level)
 {
-    // ceil(extent / 2^level) without overflow.
+    // Without overflow.
     const long long size = (static_cast<long long>(extent) + (1LL << level) - 1) >> level;
     return static_cast<int>(size);
 }
+
+int LevelTileSize(int baseTileSize, int level)
+{
+    return std::max(baseTileSize >> level, std::max(1, baseTileSize / 8));
+}
+
+namespace {
 
 std::uint64_t TileKey(int level, int tileX, int tileY)
 {
@@ -30,8 +37,8 @@ void ZoomPyramid::SetImage(const Bitmap* image)
     tiles_.Clear();
 }
 
-int ZoomPyramid::LevelWidth(int level) const { return image_ ? HalvedExtent(image_->width(), level) : 0; }
-int ZoomPyramid::LevelHeight(int level) const { return image_ ? HalvedExtent(image_->height(), level) : 0; }
+int ZoomPyramid::LevelWidth(int level) const { return image_ ? LevelExtent(image_->width(), level) : 0; }
+int ZoomPyramid::LevelHeight(int level) const { return image_ ? LevelExtent(image_->height(), level) : 0; }
 
 void ZoomPyramid::Extract(int level, tRect rect, tViewPixel* out, std::ptrdiff_t stride)
 {
@@ -61,10 +68,17 @@ void ZoomPyramid::Extract(int level, tRect rect, tViewPixel* out, std::ptrdiff_t
 
 const tViewTile& ZoomPyramid::Tile(int level, int tileX, int tileY)
 {
+    if (prepared_)
+        if (const tViewTile* ready = prepared_->Find(level, tileX, tileY))
+            return *ready;
     const std::uint64_t key = TileKey(level, tileX, tileY);
     if (const tViewTile* found = tiles_.Find(key))
         return *found;
+    return tiles_.Insert(key, MakeTile(level, tileX, tileY));
+}
 
+tViewTile ZoomPyramid::MakeTile(int level, int tileX, int tileY)
+{
     const int t = TileSize(level);
     const int x0 = tileX * t, y0 = tileY * t;
     tViewTile tile;
@@ -85,7 +99,5 @@ const tViewTile& ZoomPyramid::Tile(int level, int tileX, int tileY)
         Extract(from, parent, block.data(), parent.width());
         ShrinkBlock({block.data(), parent.width(), 0, 0, parent.width(), parent.height()}, f, target);
     }
-    return tiles_.Insert(key, std::move(tile));
+    return tile;
 }
-
-int ZoomPyramid::TileSize(int level) const { return std::max(tileSize_ >> level, std::max(1, tileSize_ / 8)); }

@@ -13,6 +13,13 @@
 #include "imaging/PointRect.h"
 #include "viewer/ViewTileStore.h"
 
+class PreparedLevels;
+
+// ceil(extent / 2^level), the width or height of a level.
+int LevelExtent(int extent, int level);
+// The edge of a level's tiles for a pyramid whose base tiles are `baseTileSize` pixels.
+int LevelTileSize(int baseTileSize, int level);
+
 class ZoomPyramid {
 public:
     explicit ZoomPyramid(int tileSize = 256, std::size_t byteBudget = std::size_t{192} << 20);
@@ -32,11 +39,18 @@ public:
     void Trim() { tiles_.Trim(); }
     std::size_t Bytes() const { return tiles_.Bytes(); }
 
+    // Tiles made in the background, taken before making one (not owned; nullptr for none).
+    void UsePrepared(const PreparedLevels* prepared) { prepared_ = prepared; }
+    // Makes tile (tileX, tileY) of a level of 1 or more, reading the levels it is made from through
+    // this pyramid; the tile is not kept.
+    tViewTile MakeTile(int level, int tileX, int tileY);
+
 private:
     const tViewTile& Tile(int level, int tileX, int tileY);
-    int TileSize(int level) const;
+    int TileSize(int level) const { return LevelTileSize(tileSize_, level); }
 
     const Bitmap* image_ = nullptr;
     int tileSize_;
     ViewTileStore tiles_;
+    const PreparedLevels* prepared_ = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "viewer/MapViewRenderer.h"
+#include "viewer/PreparedLevels.h"
+#include "viewer/ZoomPyramid.h"
 
 #include "imaging/BitmapGeometry.h"
 
@@ -49,6 +51,29 @@ int LargestChannelDifference(tViewPixel a, tViewPixel b)
     for (int shift : {0, 8, 16})
         largest = std::max(largest, std::abs(Channel(a, shift) - Channel(b, shift)));
     return largest;
+}
+
+// Every prepared tile against the same tile made on demand by a pyramid of its own.
+void ExpectTilesMadeOnDemand(const PreparedLevels& prepared, const Bitmap& map, int tileSize)
+{
+    ZoomPyramid onDemand(tileSize, std::size_t{1} << 30);
+    onDemand.SetImage(&map);
+    for (int level = prepared.FirstLevel(); LevelExtent(map.width(), level - 1) > LevelTileSize(tileSize, level - 1)
+                                            || LevelExtent(map.height(), level - 1) > LevelTileSize(tileSize, level - 1);
+         ++level) {
+        const int t = LevelTileSize(tileSize, level);
+        for (int ty = 0; ty * t < onDemand.LevelHeight(level); ++ty)
+            for (int tx = 0; tx * t < onDemand.LevelWidth(level); ++tx) {
+                const tViewTile* tile = prepared.Find(level, tx, ty);
+                ASSERT_NE(tile, nullptr) << "level " << level << " tile " << tx << "," << ty;
+                const tRect rect{tx * t, ty * t, tx * t + tile->width, ty * t + tile->height};
+                ASSERT_EQ(rect.right, std::min(onDemand.LevelWidth(level), (tx + 1) * t));
+                ASSERT_EQ(rect.bottom, std::min(onDemand.LevelHeight(level), (ty + 1) * t));
+                std::vector<tViewPixel> expected(tile->pixels.size());
+                onDemand.Extract(level, rect, expected.data(), tile->width);
+                ASSERT_EQ(tile->pixels, expected) << "level " << level << " tile " << tx << "," << ty;
+            }
+    }
 }
 
 } // namespace
@@ -186,4 +211,59 @@ TEST(MapViewRenderer, CacheFollowsTheMagnificationBelowTheLimit)
     EXPECT_EQ(renderer.CacheMagnification(), 0.5);
     renderer.SetImage(&map);
     EXPECT_EQ(renderer.CacheMagnification(), 0);
+}
+
+TEST(PreparedLevels, BackgroundLevelsEqualTheOnesMadeOnDemand)
+{
+    for (const tPixelFormat format : {tPixelFormat::pf24bit, tPixelFormat::pf8bit}) {
+        const Bitmap map = RandomBitmap(1013, 701, format, 7);
+        PreparedLevels prepared(64);
+        prepared.Start(&map, std::size_t{1} << 30);
+        prepared.Wait();
+        EXPECT_EQ(prepared.FirstLevel(), 1);
+        ExpectTilesMadeOnDemand(prepared, map, 64);
+    }
+}
+
+TEST(PreparedLevels, ASmallBudgetPreparesOnlyTheSmallestLevels)
+{
+    const Bitmap map = RandomBitmap(1013, 701, tPixelFormat::pf24bit, 8);
+    PreparedLevels prepared(64);
+    // Level 2 (254 x 176) and above fit, level 1 (507 x 351) does not.
+    std::size_t fromLevel2 = 0;
+    for (int level = 2; level < 30; ++level)
+        fromLevel2 += std::size_t{4} * LevelExtent(map.width(), level) * LevelExtent(map.height(), level);
+    prepared.Start(&map, fromLevel2);
+    prepared.Wait();
+    EXPECT_EQ(prepared.FirstLevel(), 2);
+    EXPECT_EQ(prepared.Find(1, 0, 0), nullptr);
+    ExpectTilesMadeOnDemand(prepared, map, 64);
+}
+
+// Views drawn while the levels are being prepared, after, and without them, and a new image handed
+// over in the middle of the work: the same pixels every time.
+TEST(PreparedLevels, ViewsShowTheSamePixelsWhateverIsPrepared)
+{
+    const Bitmap first = RandomBitmap(1500, 1100, tPixelFormat::pf24bit, 9);
+    const Bitmap map = RandomBitmap(1200, 900, tPixelFormat::pf24bit, 10);
+    MapViewRenderer plain(32, std::size_t{1} << 30, std::size_t{1} << 30);
+    MapViewRenderer background(32, std::size_t{1} << 30, std::size_t{1} << 30, std::size_t{1} << 30);
+    plain.SetImage(&map);
+    background.SetImage(&first);
+    background.SetImage(&map);
+    const tMapView views[] = {{1200, 900, 300, 200, 0.1, 0, 0},   {1200, 900, 300, 200, 0.13, 700, 500},
+                              {1200, 900, 300, 200, 0.3, 90, 40}, {1200, 900, 300, 200, 0.45, 600, 300},
+                              {1200, 900, 300, 200, 0.8, 100, 100}, {1200, 900, 300, 200, 0.2, 13, 17}};
+    for (int round = 0; round < 2; ++round) {
+        for (const tMapView& view : views)
+            for (const double limit : {2.0 / 3.0, 0.0}) {
+                tViewFrame a, b;
+                plain.Render(view, true, limit, 0xC0C0C0, a);
+                background.Render(view, true, limit, 0xC0C0C0, b);
+                ASSERT_EQ(a.pixels, b.pixels) << "round " << round << ", magnification " << view.magnification
+                                              << ", limit " << limit;
+            }
+        background.WaitForReducedLevels();
+        EXPECT_GT(background.PreparedBytes(), 0u);
+    }
 }

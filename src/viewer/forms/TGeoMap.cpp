@@ -52,6 +52,7 @@ void TGeoMap::SetMapImage(Bitmap&& image)
 
 void TGeoMap::TakeImage(Bitmap&& image)
 {
+    renderer_.SetImage(nullptr); // its background work reads the image that is replaced here
     image_ = std::move(image);
     renderer_.SetImage(&image_);
     view_.offsetX = view_.offsetY = 0;

@@ -96,6 +96,8 @@ public:
 
     // The magnification and smoothing the zoom cache was last made for (magnification 0: none yet).
     double CacheMagnification() const { return renderer_.CacheMagnification(); }
+    // The reduced levels prepared in the background after SetMapImage are all made.
+    bool ReducedLevelsReady() const { return renderer_.ReducedLevelsReady(); }
 
 signals:
     // After the user panned or zoomed with the mouse.
