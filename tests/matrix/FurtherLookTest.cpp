@@ -55,7 +55,7 @@ struct UnattendedHost : tStitchHost {
             join.AcceptAmbiguous();
         estimatedJoins += join.estimated();
     }
-    bool ContinueWithNextStitch() override { return true; }
+    bool ContinueWithNextStitch(const tSingleMap&, const tSingleMap&) override { return true; }
     void MapPlaced(tSingleMap&) override {}
     void MatrixChanged() override {}
     void HideSingleMaps() override {}
