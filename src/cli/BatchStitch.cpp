@@ -10,7 +10,7 @@
 #include "matrix/MapFileOrder.h"
 #include "matrix/MatrixLayout.h"
 #include "matrix/SearchImages.h"
-#include "matrix/SecondLook.h"
+#include "matrix/UnattendedJoin.h"
 #include "matrix/StitchDriver.h"
 #include "matrix/StitchOptions.h"
 #include "platform/AtomicFile.h"
@@ -35,18 +35,6 @@ double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
-
-// Accepts whatever the search offers but an ambiguous join, which the search holds; never opens
-// anything.
-class AcceptingSearchHost final : public tSearchHost {
-public:
-    void WindowExamined(const SelfSearch&) override {}
-    void BestChanged(const SelfSearch&) override {}
-    void Paused(const SelfSearch&) override {}
-    int AskOffer(const std::vector<std::string>&, int) override { return 1; }
-    bool ShowPreview(const SelfSearch&) override { return true; } // "Execute" in the preview
-    void RequestClose() override {}
-};
 
 // "a window 37 px away matches 2495 of 2500 pixels, the best 2497"
 std::string RivalText(const SelfSearch& search)
@@ -82,31 +70,31 @@ public:
     void Join(tJoinSetup& setup, const tSingleMap& source, const tSingleMap& target) override
     {
         const Clock::time_point start = Clock::now();
-        const Bitmap targetHalf = HalftoneCopy(*setup.targetHalf);
-        Bitmap band = CutBand(setup);
-        const tTargetArea area = ComputeTargetArea(setup, setup.options.overlap);
-        AcceptingSearchHost host;
-        SelfSearch search(targetHalf, band, SearchAreaOf(area, setup.startWindow), SearchSettingsOf(setup), host);
-        search.RunSearch(false);
-        if (search.heldForAmbiguity() && SecondLookWanted(setup)) {
-            if (const std::optional<tTargetArea> wideArea = WidenBandForSecondLook(setup, area)) {
-                band = CutBand(setup);
-                search.Reset(SearchAreaOf(*wideArea, setup.startWindow));
-                search.RunSearch(false);
-            }
+        if (setup.dispute) {
+            // The join to the map above was accepted; the map's left neighbour puts it elsewhere.
+            const std::string what = "the join of " + source.name + " to " + target.name + " is ambiguous: the join to "
+                + setup.dispute->neighbourName + " places it " + std::to_string(setup.dispute->distance) + " px away";
+            setup.accepted = acceptAmbiguous_;
+            if (setup.accepted)
+                err_ << (bar_ && !quiet_ ? "\n" : "") << "korvath-stitch: ambiguous join accepted: " << source.name
+                     << " to " << target.name << " (the join to " << setup.dispute->neighbourName << " places it "
+                     << setup.dispute->distance << " px away)\n";
+            else
+                failure_ = what + "; --accept-ambiguous takes the best";
+            searchTime_ += Clock::now() - start;
+            return;
         }
-        if (search.heldForAmbiguity() && acceptAmbiguous_)
-            search.ExecuteBest(false);
-        setup.accepted = search.accepted();
-        setup.resultWindow = search.resultWindow();
-        setup.resultCorrelation = static_cast<uint8_t>(search.resultCorrelation());
+        UnattendedJoin join(setup);
+        if (acceptAmbiguous_)
+            join.AcceptAmbiguous();
+        const SelfSearch& search = join.search();
         if (search.rival()) {
-            const std::string join = source.name + " to " + target.name;
+            const std::string names = source.name + " to " + target.name;
             if (setup.accepted) // always said, even when quiet: the result may be wrong there
-                err_ << (bar_ && !quiet_ ? "\n" : "") << "korvath-stitch: ambiguous join accepted: " << join << " ("
+                err_ << (bar_ && !quiet_ ? "\n" : "") << "korvath-stitch: ambiguous join accepted: " << names << " ("
                      << RivalText(search) << ")\n";
             else
-                failure_ = "the join of " + join + " is ambiguous: " + RivalText(search)
+                failure_ = "the join of " + names + " is ambiguous: " + RivalText(search)
                     + "; --accept-ambiguous takes the best";
         } else if (!setup.accepted) {
             failure_ = "the join of " + source.name + " to " + target.name

@@ -10,5 +10,5 @@ struct tDictionaryEntry {
     const char* german;
 };
 
-inline constexpr std::size_t kDictionarySize = 579;
+inline constexpr std::size_t kDictionarySize = 586;
 extern const tDictionaryEntry kDictionaryEntries[kDictionarySize];

@@ -35,6 +35,28 @@ bool MeasuredOverlap(const tSingleMap* earlier, const tSingleMap* later, bool ho
     return true;
 }
 
+tJoinSetup tJoinSetup::Geometry() const
+{
+    tJoinSetup copy;
+    copy.direction = direction;
+    copy.sourceMap = sourceMap;
+    copy.targetHalfRect = targetHalfRect;
+    copy.bandLeft = bandLeft;
+    copy.bandTop = bandTop;
+    copy.bandWidth = bandWidth;
+    copy.bandHeight = bandHeight;
+    copy.startWindow = startWindow;
+    copy.algorithm = algorithm;
+    copy.rows = rows;
+    copy.columns = columns;
+    copy.gridStitch = gridStitch;
+    copy.firstGridJoin = firstGridJoin;
+    copy.sourceName = sourceName;
+    copy.targetName = targetName;
+    copy.options = options;
+    return copy;
+}
+
 bool IsHorizontalJoin(tPoint direction)
 {
     return direction.x != 0;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 inline constexpr tPoint kHorizontalJoin{-1, 0}; // the target map lies left of the source map
@@ -27,6 +28,13 @@ struct tMapExtent {
     int32_t width = 0;
     int32_t height = 0;
     friend bool operator==(const tMapExtent&, const tMapExtent&) = default;
+};
+
+// The map's other placed neighbour puts it elsewhere than this join did (CrossCheck.h).
+struct tDispute {
+    tPoint window;             // where the band lies, in this join's target half, by the neighbour's join
+    std::string neighbourName; // that neighbour
+    int32_t distance = 0;      // pixels between the two placements (the larger of x and y)
 };
 
 // What the stitch driver hands to the self-search for one join, and what it reads back.
@@ -50,11 +58,17 @@ struct tJoinSetup {
     std::string sourceName; // the two maps' names, for messages about the join
     std::string targetName;
     tStitchOptions options; // what the join's search and windows run with
+    // Set when the join is put again because another neighbour disagrees: the join is then ambiguous
+    // between its result window and the dispute's window.
+    std::optional<tDispute> dispute;
 
     // Read back by the driver after the self-search has closed.
     bool accepted = false;
     tPoint resultWindow; // target-half coordinates
     uint8_t resultCorrelation = 0;
+
+    // A copy without the target-half picture and without the result: to try another band.
+    tJoinSetup Geometry() const;
 };
 
 bool IsHorizontalJoin(tPoint direction);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -188,10 +189,12 @@ void SelfSearch::RunSearch(bool oneStep)
     if (exhausted_) {
         done_ = OfferThreshold(settings_.minCorrelation) <= bestCorrelation_;
         if (done_) {
+            const bool kept = std::exchange(searchDecides_, true);
             if (settings_.continueSearch == tContinueSearch::SearchOn)
                 OfferResult(settings_.confirmStitch, true, true);
             else
                 ReachedMinimum();
+            searchDecides_ = kept;
         }
     }
     if (!paused_ && !accepted_)
@@ -210,7 +213,9 @@ void SelfSearch::ConsiderWindow(tPoint window)
     if (!done_)
         return;
     ProximitySearch();
+    const bool kept = std::exchange(searchDecides_, true);
     ReachedMinimum();
+    searchDecides_ = kept;
 }
 
 bool SelfSearch::InsideTargetHalf(tPoint window) const
@@ -276,8 +281,18 @@ void SelfSearch::OfferResult(bool ask, bool withPreview, bool withContinue)
         answer = OfferAnswerOfEntry(host_.AskOffer(entries, bestCorrelation_), withPreview, withContinue);
     }
     if (answer == tOfferAnswer::AcceptBest) {
-        if (!HoldForAmbiguity())
-            Accept(bestWindow_, bestCorrelation_);
+        if (!HoldForAmbiguity()) {
+            const tPoint refined = searchDecides_ ? RefinedWindow(bestWindow_) : bestWindow_;
+            if (refined == bestWindow_) {
+                Accept(bestWindow_, bestCorrelation_);
+            } else {
+                bestWindow_ = currentWindow_ = refined;
+                bestCorrelation_ = CorrelateAt(refined);
+                bestHits_ = hits_;
+                host_.BestChanged(*this);
+                Accept(refined, bestCorrelation_);
+            }
+        }
         return;
     }
     done_ = false;
@@ -355,6 +370,64 @@ void SelfSearch::Accept(tPoint window, int32_t correlation)
     done_ = true;
     paused_ = true;
     host_.RequestClose();
+}
+
+// Among the neighbours whose count is within the noise of the window's, the one with the most strict
+// hits; the window itself while no neighbour has more. Windows outside the target half stay out.
+tPoint SelfSearch::RefinedWindow(tPoint window)
+{
+    if (!settings_.nearColours || settings_.placemarkGrid)
+        return window; // the strict test decided already
+    const int64_t pixels = int64_t{band_.width()} * band_.height();
+    const int32_t hits = Count(window);
+    const int32_t margin = AmbiguityMargin(static_cast<int32_t>(std::min<int64_t>(pixels - hits, INT32_MAX)));
+    tPoint best = window;
+    int32_t bestStrict = CountHits(band_, targetHalf_, window, settings_.tolerance);
+    for (int dy = -kRefineDistance; dy <= kRefineDistance; ++dy)
+        for (int dx = -kRefineDistance; dx <= kRefineDistance; ++dx) {
+            const tPoint w{window.x + dx, window.y + dy};
+            if ((dx == 0 && dy == 0) || !InsideTargetHalf(w))
+                continue;
+            comparisons_ += 2;
+            if (Count(w) < hits - margin)
+                continue;
+            const int32_t strict = CountHits(band_, targetHalf_, w, settings_.tolerance);
+            if (strict > bestStrict) {
+                best = w;
+                bestStrict = strict;
+            }
+        }
+    return best;
+}
+
+void SelfSearch::OfferDecidedWindow(tPoint window, bool ask)
+{
+    Pause();
+    bestWindow_ = currentWindow_ = window;
+    bestCorrelation_ = CorrelateAt(window);
+    bestHits_ = hits_;
+    rival_.reset();
+    host_.BestChanged(*this);
+    overrideAmbiguity_ = true;
+    const bool kept = std::exchange(searchDecides_, true);
+    OfferResult(ask, false, false);
+    searchDecides_ = kept;
+    overrideAmbiguity_ = false;
+}
+
+void SelfSearch::HoldAgainst(tPoint best, tPoint other)
+{
+    Pause();
+    ++counter_;
+    bestWindow_ = currentWindow_ = best;
+    bestCorrelation_ = CorrelateAt(best);
+    bestHits_ = hits_;
+    host_.BestChanged(*this);
+    ++comparisons_;
+    rival_ = tRival{other, Count(other)};
+    reportedBest_ = best;
+    done_ = false;
+    host_.Paused(*this);
 }
 
 void SelfSearch::AcceptWindow(tPoint window)

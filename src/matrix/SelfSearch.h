@@ -104,6 +104,12 @@ public:
     void BreakOff(); // the join is not accepted
     // Accepts a window the user chose by hand (manual move).
     void AcceptWindow(tPoint window);
+    // A window that a further look decided (see FurtherLook.h) becomes the best and is offered as
+    // "Execute" offers it; that look has already made sure no other window matches as well.
+    void OfferDecidedWindow(tPoint window, bool ask);
+    // A join decided at `best` that another measurement puts at `other`: held as ambiguous with that
+    // window as its rival, paused for the user ("Execute" then takes the best knowingly).
+    void HoldAgainst(tPoint best, tPoint other);
 
     bool paused() const { return paused_; }
     bool done() const { return done_; }
@@ -143,6 +149,7 @@ private:
     bool ProximitySearch();
     void ReachedMinimum();
     void Accept(tPoint window, int32_t correlation);
+    tPoint RefinedWindow(tPoint window);
     bool InsideTargetHalf(tPoint window) const;
 
     const Bitmap& targetHalf_;
@@ -176,7 +183,15 @@ private:
     std::optional<tRival> rival_;
     std::optional<tPoint> reportedBest_; // the best window last reported ambiguous
     bool overrideAmbiguity_ = false;
+    // The search itself decides the window (not the user by Execute or the preview): it is refined.
+    bool searchDecides_ = false;
 };
+
+// With the noise-tolerant comparison, windows a pixel or two from the true one match about as well on
+// photographic maps (satellite imagery, shaded relief), and the first of them in spiral order would
+// win. A window the search decides therefore moves to the neighbour within this many pixels that the strict
+// palette test prefers, among those that the search's own count holds about equal to it.
+inline constexpr int kRefineDistance = 2;
 
 // The lowest best correlation a whole search offers: four fifths of the minimum.
 int32_t OfferThreshold(int32_t minCorrelation);

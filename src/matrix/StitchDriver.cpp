@@ -3,6 +3,7 @@
 #include "i18n/Translator.h"
 #include "imaging/BitmapGeometry.h"
 #include "matrix/BandDetail.h"
+#include "matrix/CrossCheck.h"
 #include "matrix/GridJoin.h"
 #include "matrix/SearchImages.h"
 #include "platform/KorvathError.h"
@@ -180,6 +181,19 @@ bool StitchDriver::JoinMap(tSingleMap& source, int row, int col)
     source.markCurrent = target.markNeighbour = true;
     host_.MatrixChanged();
     host_.Join(setup, source, target);
+    if (setup.accepted && !grid_ && o.findOverlap && row >= 2 && col >= 2) {
+        // The grid's redundancy: the left neighbour must agree with the map above.
+        tSingleMap& left = MapAt(maps_, row, col - 1);
+        if (left.stitched && LoadPicture(left)) {
+            setup.dispute = DisputeOf(setup, PlacedSourcePosition(setup, {target.x, target.y}), source, left);
+            if (&left != &target)
+                Release(left);
+            if (setup.dispute) {
+                setup.accepted = false;
+                host_.Join(setup, source, target);
+            }
+        }
+    }
     source.markCurrent = target.markNeighbour = false;
 
     source.stitched = setup.accepted;

@@ -21,6 +21,7 @@ tStitchOptions StitchOptionsOf(const tSettings& record)
     o.spreadingTolerance = s.spreadingTolerance;
     o.noiseTolerant = s.noiseTolerant;
     o.checkAmbiguity = s.checkAmbiguity;
+    o.findOverlap = s.findOverlap;
     o.continueSearch = static_cast<tContinueSearch>(s.continueSearch);
     o.confirmStitch = s.confirmStitch;
     o.proximity = s.proximity;

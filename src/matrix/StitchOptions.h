@@ -32,6 +32,7 @@ struct tStitchOptions {
     uint8_t spreadingTolerance = 1;  // palette-index difference still counted as a hit
     bool noiseTolerant = true;       // near palette colours match too
     bool checkAmbiguity = true;
+    bool findOverlap = true; // estimate the maps' displacement when the expected overlap holds no clear match
     tContinueSearch continueSearch = tContinueSearch::SearchOn;
     bool confirmStitch = false;
     int32_t proximity = 5;

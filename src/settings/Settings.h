@@ -57,6 +57,7 @@ struct tStitchSettings {
     bool checkAmbiguity = true; // never accept a join silently while a distant window matches as well
     bool bandOnDetail = true;   // slide a band on plain fill along the edge to map detail
     bool noiseTolerant = true;  // near palette colours match too (JPEG noise)
+    bool findOverlap = true;    // a join not found near the expected overlap is looked for over the whole plausible range
 
     bool operator==(const tStitchSettings&) const = default;
 };

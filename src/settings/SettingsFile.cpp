@@ -61,6 +61,7 @@ void VisitStoredKeys(tSettings& s, Visitor&& v)
     v("stitch", "checkAmbiguity", st.checkAmbiguity);
     v("stitch", "bandOnDetail", st.bandOnDetail);
     v("stitch", "noiseTolerant", st.noiseTolerant);
+    v("stitch", "findOverlap", st.findOverlap);
 
     v("gridpattern", "IsMetric", s.gridpattern.IsMetric);
     v("gridpattern", "Overlap", s.gridpattern.Overlap);

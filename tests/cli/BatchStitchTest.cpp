@@ -356,8 +356,8 @@ TEST_F(BatchStitchTest, EverythingOffChoosesThePositionsOfTheSearchAsItWas)
     WriteTiles(picture, true);
     const std::string positions = folder.File("positions.json");
     ASSERT_EQ(Run({folder.File("a1.jpg"), "--rows", "3", "--cols", "3", "--order", "a1", "--set", "stitch.checkAmbiguity=0",
-                   "--set", "stitch.bandOnDetail=0", "--set", "stitch.noiseTolerant=0", "-o", folder.File("r.png"),
-                   "--positions", positions, "--quiet"}),
+                   "--set", "stitch.bandOnDetail=0", "--set", "stitch.noiseTolerant=0", "--set", "stitch.findOverlap=0",
+                   "-o", folder.File("r.png"), "--positions", positions, "--quiet"}),
               kStitchDone)
         << messages.str();
     ExpectRegularPlaces(positions, kTileW - 100, kTileH - 100);

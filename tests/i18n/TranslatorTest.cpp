@@ -19,7 +19,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
     // Filling twice must start afresh rather than append.
     FillDictionary();
     const auto& dictionary = Dictionary();
-    ASSERT_EQ(dictionary.size(), 579u);
+    ASSERT_EQ(dictionary.size(), 586u);
 
     struct Expected {
         size_t index;

@@ -435,6 +435,7 @@ QWidget* TfVarnSettings::BuildActionsPage()
     CheckBox(QStringLiteral("Pause_at_ambiguous_joins"), "cbCheckAmbiguity", &s.checkAmbiguity, layout);
     CheckBox(QStringLiteral("Move_search_band_onto_map_detail"), "cbBandOnDetail", &s.bandOnDetail, layout);
     CheckBox(QStringLiteral("Pixel_comparison_tolerant_of_JPEG_noise"), "cbNoiseTolerant", &s.noiseTolerant, layout);
+    CheckBox(QStringLiteral("Find_the_overlap_from_the_maps"), "cbFindOverlap", &s.findOverlap, layout);
     layout->addStretch();
     return page;
 }

@@ -11,7 +11,7 @@
 #include "matrix/BandDetail.h"
 #include "matrix/Correlation.h"
 #include "matrix/SearchImages.h"
-#include "matrix/SecondLook.h"
+#include "matrix/FurtherLook.h"
 #include "matrix/forms/TfBandArea.h"
 #include "matrix/forms/TfJoinMaps.h"
 #include "matrix/forms/TfMoveMap.h"
@@ -565,6 +565,21 @@ void TfAutomatic::StartByAlgorithm()
     }
     if (!isVisible() || decided_)
         return;
+    if (setup_.dispute) {
+        // Decided once, but the map's other neighbour disagrees: the user settles it.
+        secondLookTaken_ = true;
+        continue_->setText(Tr("Continue"));
+        search_->HoldAgainst(setup_.resultWindow, setup_.dispute->window);
+        const QString text = Tr("Ambiguous_join_of %s with %s: the_neighbour %s places_it %d pixels_away.",
+                                {setup_.sourceName, setup_.targetName, setup_.dispute->neighbourName,
+                                 std::to_string(setup_.dispute->distance)})
+            + QLatin1Char('\n') + Tr("Check_the_join_with Preview, Move, Join or Band, then Execute.");
+        ambiguity_->setText(text);
+        UpdateButtons();
+        Redraw();
+        Ui().ShowMessage(this, text);
+        return;
+    }
     bool toolAborted = false;
     switch (setup_.algorithm) {
     case tJoinAlgorithm::DefineBand: toolAborted = !EditBand(); break;
@@ -587,6 +602,8 @@ void TfAutomatic::Run(bool oneStep)
     continue_->setText(Tr("Continue"));
     ShowButtonsFor(false);
     search_->RunSearch(oneStep);
+    if (!decided_ && !oneStep && !search_->heldForAmbiguity())
+        ScheduleFurtherLook(*search_); // nothing near the expected overlap
     if (!decided_) {
         UpdateButtons();
         Redraw();
@@ -727,7 +744,7 @@ void TfAutomatic::SetChartPixel(const SelfSearch& search)
 
 bool TfAutomatic::Idle() const
 {
-    return search_ && !decided_ && search_->paused() && !search_->running();
+    return search_ && !decided_ && search_->paused() && !search_->running() && !lookingAgain_;
 }
 
 bool TfAutomatic::EditBand()
@@ -862,6 +879,7 @@ void TfAutomatic::PauseClick()
 {
     if (!search_ || decided_)
         return;
+    stopLook_ = true;
     search_->Pause();
     if (setup_.options.previewFirst && OfferThreshold(search_->settings().minCorrelation) < search_->bestCorrelation())
         PreviewThenOffer();
@@ -869,7 +887,7 @@ void TfAutomatic::PauseClick()
 
 void TfAutomatic::ContinueClick()
 {
-    if (!search_ || decided_ || !search_->paused())
+    if (!search_ || decided_ || !search_->paused() || lookingAgain_)
         return;
     ResumeSearch();
 }
@@ -916,7 +934,10 @@ void TfAutomatic::keyPressEvent(QKeyEvent* event)
         if (event->isAutoRepeat())
             break; // a held key would toggle on and off
         if (search_->paused()) {
-            ResumeSearch();
+            if (lookingAgain_)
+                stopLook_ = true;
+            else
+                ResumeSearch();
         } else {
             search_->Pause();
             if (setup_.options.previewFirst)
@@ -995,53 +1016,75 @@ bool TfAutomatic::ShowPreview(const SelfSearch&)
     return OpenPreview();
 }
 
-// An ambiguous search first looks again by itself at the same places with the widest band the overlap
-// holds (once, and not when the user chose the band); what stays ambiguous is put to the user.
+// A search without a clear match near the expected overlap looks further by itself (FurtherLook.h):
+// once, and not after the user chose the band; what stays ambiguous is put to the user.
 bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
 {
-    if (!secondLookTaken_ && SecondLookWanted(setup_)) {
-        secondLookTaken_ = true;
-        ambiguity_->setText(Tr("Ambiguous_join_of %s with %s: looking_again_with_the_whole_overlap.",
-                               {setup_.sourceName, setup_.targetName}));
-        // The search returns from its spiral first; the wider band is cut once it has.
-        QTimer::singleShot(0, this, &TfAutomatic::TakeSecondLook);
-        return false;
-    }
-    ReportAmbiguity(search);
+    if (!ScheduleFurtherLook(search))
+        ReportAmbiguity(search);
     return false;
 }
 
-void TfAutomatic::TakeSecondLook()
+bool TfAutomatic::ScheduleFurtherLook(const SelfSearch& search)
+{
+    if (secondLookTaken_ || !FurtherLookWanted(setup_, search))
+        return false;
+    secondLookTaken_ = true;
+    ambiguity_->setText(search.heldForAmbiguity()
+                            ? Tr("Ambiguous_join_of %s with %s: looking_again_with_the_whole_overlap.",
+                                 {setup_.sourceName, setup_.targetName})
+                            : Tr("No_clear_join_of %s with %s near_the_expected_overlap: looking_for_it_in_the_whole_maps.",
+                                 {setup_.sourceName, setup_.targetName}));
+    // The search returns from its spiral first; the look starts once it has.
+    QTimer::singleShot(0, this, &TfAutomatic::TakeFurtherLook);
+    return true;
+}
+
+void TfAutomatic::TakeFurtherLook()
 {
     if (decided_ || !search_)
         return;
     if (search_->running()) { // events run inside the spiral: it has yet to return
-        QTimer::singleShot(0, this, &TfAutomatic::TakeSecondLook);
+        QTimer::singleShot(0, this, &TfAutomatic::TakeFurtherLook);
         return;
     }
-    const std::optional<tTargetArea> wide = WidenBandForSecondLook(setup_, targetArea_);
-    if (!wide) {
-        ReportAmbiguity(*search_);
-        return;
-    }
-    band_ = CutBand(setup_);
-    targetArea_ = *wide;
-    search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
-    ResetPictures();
-    // The look decides the offer that was held back: it compares the whole area, whatever the
-    // settings say about stopping early, and offers its best as "Execute" would.
-    const tSearchSettings settings = search_->settings();
-    tSearchSettings wholeArea = settings;
-    wholeArea.continueSearch = tContinueSearch::SearchOn;
-    search_->AdoptChangedSettings(wholeArea);
+    std::optional<tFurtherLook> look;
     {
         QScopedValueRollback<bool> looking(lookingAgain_, true);
-        Run(false);
+        stopLook_ = false;
+        UpdateButtons();
+        Redraw();
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        look = LookFurther(setup_, targetArea_, targetHalf_, *search_, [&] {
+            if (sinceEvents.elapsed() >= kRepaintIntervalMs) {
+                ProcessPendingEvents();
+                sinceEvents.start();
+            }
+            return !decided_ && !stopLook_;
+        });
     }
-    if (!decided_)
-        search_->AdoptChangedSettings(settings);
-    if (!decided_ && !search_->heldForAmbiguity())
-        ExecuteClick();
+    if (decided_)
+        return;
+    if (!look) {
+        if (search_->heldForAmbiguity())
+            ReportAmbiguity(*search_);
+        UpdateButtons();
+        Redraw();
+        return;
+    }
+    AdoptFurtherLook(setup_, *look);
+    band_ = CutBand(setup_);
+    targetArea_ = look->area;
+    search_->Reset(SearchAreaOf(targetArea_, setup_.startWindow));
+    ResetPictures();
+    ScrollToTargetArea();
+    search_->OfferDecidedWindow(look->window, setup_.options.confirmStitch);
+    firstGridJoin_ = false;
+    if (!decided_) {
+        UpdateButtons();
+        Redraw();
+    }
 }
 
 // The search stays paused on its best window with the rival framed beside it; the user looks with

@@ -65,7 +65,8 @@ private:
     void ShowButtonsFor(bool paused);
     void SetChartPixel(const SelfSearch& search);
     bool EditBand();
-    void TakeSecondLook();
+    bool ScheduleFurtherLook(const SelfSearch& search);
+    void TakeFurtherLook();
     void ReportAmbiguity(const SelfSearch& search);
     bool OpenJoinPoints();
     void JoinMapsClick();
@@ -113,9 +114,10 @@ private:
     bool decided_ = false; // accepted or broken off: the window is closing
     bool bestDirty_ = false;
     bool buttonsShowPaused_ = false;
-    // The band was widened once after an ambiguous search, or the user chose it: no (further) look.
+    // The join was looked at further once, or the user chose the band: no (further) look.
     bool secondLookTaken_ = false;
-    bool lookingAgain_ = false; // while that wider search runs
+    bool lookingAgain_ = false; // while that further look runs
+    bool stopLook_ = false;     // Pause stops it; the first search's answer stands
     int shownBestCorrelation_ = -1;
     QElapsedTimer sinceRepaint_;
 

@@ -124,6 +124,7 @@ TEST_F(SettingsDialogTest, EveryControlShowsItsSettingAndAcceptStoresIt)
         Row("cbCheckAmbiguity", s.checkAmbiguity, 1, 1, 0, 0),
         Row("cbBandOnDetail", s.bandOnDetail, 0, 0, 1, 1),
         Row("cbNoiseTolerant", s.noiseTolerant, 1, 1, 0, 0),
+        Row("cbFindOverlap", s.findOverlap, 1, 1, 0, 0),
         Row("seCriticalNumOfPixels", p.criticalNumOfPixels, 500, 500, 999, 999),
         Row("rgPixelIx", p.pixelIx, 0, 0, 2, 2),
         Row("seMapImagesOverlap", p.mapImagesOverlap, 35, 35, 50, 50),

@@ -9,6 +9,8 @@
 #include "platform/forms/ScriptedUiService.h"
 
 #include "ModalDriver.h"
+#include "matrix/PhotoPicture.h"
+#include "matrix/UnattendedJoin.h"
 
 #include <QLabel>
 #include "imaging/forms/PictureControl.h"
@@ -486,10 +488,11 @@ TEST_F(SelfSearchWindowTest, AnAmbiguousJoinPausesWithTheToolsAndSaysWhichMaps)
     setup.targetName = "a1";
     TfAutomatic window(nullptr, setup, maps);
     window.show();
-    // It looks again with the widest band first, to no avail on plain maps.
+    // It looks again with the widest band first, to no avail on plain maps: the first search's
+    // answer stands, with its band.
     ASSERT_TRUE(WaitUntil([&] { return ui.asked().size() == 1; }));
     EXPECT_TRUE(Paused(window));
-    EXPECT_GT(setup.bandWidth * setup.bandHeight, 50 * 50);
+    EXPECT_EQ(setup.bandWidth * setup.bandHeight, 50 * 50);
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(setup.accepted);
@@ -549,4 +552,85 @@ TEST_F(SelfSearchWindowTest, AnAmbiguousBandLooksAgainWithTheWholeOverlapAndFind
     EXPECT_EQ((tPoint{setup.resultWindow.x - setup.bandLeft, setup.resultWindow.y - setup.bandTop}), (tPoint{90, 3}));
     EXPECT_GT(setup.bandWidth * setup.bandHeight, 50 * 50) << "the band the join was found with";
     EXPECT_TRUE(ui.asked().isEmpty()) << ui.asked().join('\n').toStdString();
+}
+
+TEST_F(SelfSearchWindowTest, TheWindowAndTheBatchCommandDecideEveryJoinAlike)
+{
+    // 480 x 320 maps with the overlap settings at 100: a true overlap of 190 pixels that only the
+    // estimate finds, a straight road over plain land that only the widest band decides, and plain
+    // fill that stays ambiguous; under each way of going on once the minimum is reached.
+    const Bitmap picture = Photo(1200, 800, 31);
+    Bitmap road(1200, 800, tPixelFormat::pf24bit);
+    road.fill(MakeColour(204, 204, 153));
+    for (int x = 0; x < 1200; ++x)
+        road.setPixelColour(x, 260, MakeColour(0, 51, 102));
+    for (int y = 300; y < 330; ++y)
+        for (int x = 520; x < 550; ++x)
+            road.setPixelColour(x, y, MakeColour(153, 204, 255)); // a lake in the overlap, off the road
+    Bitmap plain(1200, 800, tPixelFormat::pf24bit);
+    plain.fill(MakeColour(204, 204, 153));
+    const tRect a{100, 100, 580, 420};
+    const struct {
+        const char* name;
+        const Bitmap& picture;
+        tPoint second; // the second map's corner against the first
+        bool accepted;
+        bool previewed; // the first search reaches the minimum
+    } pairs[] = {
+        {"overlap of 190", picture, {290, 6}, true, false},
+        {"road", road, {380, 0}, true, true},
+        {"plain", plain, {380, 0}, false, true},
+    };
+    for (const int continueSearch : {0, 1, 2})
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(std::string(pair.name) + ", continueSearch " + std::to_string(continueSearch));
+            Settings.stitch.continueSearch = static_cast<uint8_t>(continueSearch);
+            const tStitchOptions options = StitchOptionsOf(Settings);
+            const Bitmap first = Piece(pair.picture, a);
+            const Bitmap second = Piece(pair.picture, ShiftRect(a, pair.second.x, pair.second.y));
+
+            tJoinSetup batch = PairJoin(first, second, true, options);
+            const UnattendedJoin join(batch);
+
+            tJoinSetup windowSetup = PairJoin(first, second, true, options);
+            const int messages = static_cast<int>(ui.asked().size());
+            TfAutomatic window(nullptr, windowSetup, maps);
+            if (continueSearch == 1 && pair.previewed) // "Execute" in the preview, as the batch command takes it
+                AnswerNextModalOf<TfVarnPreview>([](TfVarnPreview* preview) { preview->accept(); }, 1500);
+            window.show();
+            ASSERT_TRUE(WaitUntil([&] { return !window.isVisible() || ui.asked().size() > messages; }, 8000));
+            CloseModalWindows();
+
+            EXPECT_EQ(batch.accepted, pair.accepted);
+            EXPECT_EQ(windowSetup.accepted, batch.accepted);
+            if (pair.accepted) {
+                EXPECT_EQ(PlacedSourcePosition(batch, {0, 0}), pair.second);
+                EXPECT_EQ(PlacedSourcePosition(windowSetup, {0, 0}), pair.second);
+            } else {
+                EXPECT_TRUE(join.search().heldForAmbiguity());
+                EXPECT_TRUE(window.search()->heldForAmbiguity());
+                EXPECT_EQ(window.search()->bestWindow(), join.search().bestWindow());
+                EXPECT_EQ(window.search()->bestCorrelation(), join.search().bestCorrelation());
+            }
+        }
+}
+
+TEST_F(SelfSearchWindowTest, AJoinDisputedByTheOtherNeighbourPausesOnIt)
+{
+    MakeJoin({120, 60});
+    setup.sourceName = "b2";
+    setup.targetName = "a2";
+    setup.resultWindow = {120, 60};
+    setup.dispute = tDispute{{126, 61}, "b1", 6};
+    TfAutomatic window(nullptr, setup, maps);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return ui.asked().size() == 1; }));
+    EXPECT_TRUE(Paused(window));
+    EXPECT_TRUE(window.search()->heldForAmbiguity());
+    EXPECT_EQ(window.search()->rival()->window, (tPoint{126, 61}));
+    EXPECT_TRUE(ui.asked()[0].contains(QStringLiteral("b1"))) << ui.asked()[0].toStdString();
+    window.grab().save(QStringLiteral("/tmp/h17-dispute.png"));
+    Click(window, "bbExecute");
+    EXPECT_TRUE(setup.accepted);
+    EXPECT_EQ(setup.resultWindow, (tPoint{120, 60}));
 }
