@@ -596,4 +596,11 @@ const tDictionaryEntry kDictionaryEntries[kDictionarySize] = {
     {"Zoom_in", "Vergrößern"},
     {"Zoom_out", "Verkleinern"},
     {"File_format", "Dateiformat"},
+    {"Map_width", "Kartenbreite"},
+    {"Map_height", "Kartenhöhe"},
+    {"Pixel_width", "Pixelbreite"},
+    {"Pixel_height", "Pixelhöhe"},
+    {"Image_width", "Bildbreite"},
+    {"Image_height", "Bildhöhe"},
+    {"Turn_screen_saver_off", "Bildschirmschoner ausschalten"},
 };

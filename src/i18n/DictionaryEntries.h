@@ -10,5 +10,5 @@ struct tDictionaryEntry {
     const char* german;
 };
 
-inline constexpr std::size_t kDictionarySize = 586;
+inline constexpr std::size_t kDictionarySize = 593;
 extern const tDictionaryEntry kDictionaryEntries[kDictionarySize];

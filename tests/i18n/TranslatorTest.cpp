@@ -19,7 +19,7 @@ TEST_F(DictionaryTest, HoldsAllEntriesInKeyOrder)
     // Filling twice must start afresh rather than append.
     FillDictionary();
     const auto& dictionary = Dictionary();
-    ASSERT_EQ(dictionary.size(), 586u);
+    ASSERT_EQ(dictionary.size(), 593u);
 
     struct Expected {
         size_t index;
@@ -130,9 +130,9 @@ TEST_F(TranslatorTest, TranslatesPhrases)
         {" \t\r\n ", kGerman, ""},
         {"rows  \r\n", kGerman, "Reihen"},
         {"  lead_ing \t\r\n", kEnglish, "  lead ing"},
-        {"Turn_screen_saver_off", kEnglish, "Turn screen saver off"},
+        {"Keep_the_lamp_lit", kEnglish, "Keep the lamp lit"},
         // Words without an entry stay as they are, underscores included.
-        {"Turn_screen_saver_off", kGerman, "Turn_screen_saver_off"},
+        {"Keep_the_lamp_lit", kGerman, "Keep_the_lamp_lit"},
         // Separators are kept; "-", ";", "%" and "?" belong to the word.
         {"(rows+columns)=rows/cols\r\nrows:rows,rows!", kGerman, "(Reihen+Spalten)=Reihen/Spalten\r\nReihen:Reihen,Reihen!"},
         {"rows-columns rows; ?rows", kGerman, "rows-columns rows; ?rows"},

@@ -7,8 +7,10 @@
 #include "app/forms/TfSelection.h"
 #include "app/forms/TfVarnNavigation.h"
 #include "app/forms/TfVarnSettings.h"
+#include "earth/forms/StandInGlobe.h"
 #include "earth/forms/TfGlobe.h"
-#include "earth/forms/TfGlobe.h"
+#include "earth/forms/TfVarnGE.h"
+#include "earth/forms/TfVarnGEMap.h"
 #include "i18n/Translator.h"
 #include "matrix/forms/TfAutomatic.h"
 #include "matrix/forms/TfBandArea.h"
@@ -51,7 +53,7 @@ const std::set<QString> kSameInBothLanguages = {
     "Korvath", "Google", "Earth", "KML", "GPS", "BMP", "JPEG", "PNG", "TIFF", "bmp", "jpg", "png", "tiff", "tif",
     "Ozi", "Explorer", "Touratech", "QV", "Tracker", "Atlas", "Global", "Mapper", "Fugawi", "Mapinfo", "GPSdash", "World",
     "file", "map", "cal", "geo", "gmw", "jpr", "jgw", "bpw", "tab", "mcx", "Bits", "Pixel", "Pt", "Plus", "Minus",
-    "Zoom", "Start", "Pause", "max", "Name", "Info", "OK", "Version", "www", "korvath", "example", "https", "info", "X", "Y", "km", "m",
+    "Zoom", "Streaming", "Start", "Pause", "max", "Name", "Info", "OK", "Version", "www", "korvath", "example", "https", "info", "X", "Y", "km", "m",
     "Z", "o", "A", "B", "C", "D", "E", "F", "G", "H", "N", "S", "W", "P", "x", "h", "w"};
 
 bool SameInBothLanguages(const QString& text)
@@ -218,7 +220,8 @@ TEST_F(GermanWindowsTest, EveryWindowSpeaksGerman)
         {"corner coordinates", [] { return std::make_unique<TfCornerCoordinates>(); }},
         {"save dialog", [&] { return std::make_unique<TfVarnSave>(map, "tour", calibration); }},
         {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},
-        {"globe", [&] { return std::make_unique<TfGlobe>(folder.File("globe.ini")); }},
+        {"capture", [&] { return std::make_unique<TfVarnGE>(std::make_shared<StandInGlobeConnector>(folder.File("globe.ini"))); }},
+        {"capture overview", [] { return std::make_unique<TfVarnGEMap>(); }},
     };
     for (const auto& [name, open] : windows) {
         const QStringList unchanged = UnchangedUnderGerman(open);
