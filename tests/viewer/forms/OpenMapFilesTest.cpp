@@ -29,7 +29,7 @@ TEST(OpenMapFiles, ShowsEveryMapAndNamesEveryFileItCannotShow)
     const std::string broken = folder.Write("broken.png", "\x89PNG\r\n\x1a\n but no more");
     Bitmap picture(64, 48, tPixelFormat::pf24bit);
     picture.fill(MakeColour(30, 120, 200));
-    SaveMapImage(folder.File("good.jpg"), picture, 1, 2, 90);
+    SaveMapImage(folder.File("good.jpg"), picture, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 90);
     std::filesystem::rename(folder.File("good.jpg"), folder.File("good.jpeg")); // as cameras and browsers name them
     int viewers = 0;
     bool calibrated = true;
