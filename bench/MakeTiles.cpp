@@ -203,7 +203,7 @@ int main(int argc, char** argv)
             std::unique_ptr<Bitmap> tile;
             CopyBitmapRect(picture, {at[r][c].first, at[r][c].second, at[r][c].first + tileW, at[r][c].second + tileH}, tile);
             const std::string name = std::string(1, char('a' + r)) + "0123456789abcdef"[c] + ".jpg";
-            SaveMapImage(out + "/" + name, *tile, 1, 2, quality);
+            SaveMapImage(out + "/" + name, *tile, tGraphicFormat::Jpg, tPixelFormat::pf24bit, quality);
             offsets << r + 1 << ' ' << c + 1 << ' ' << at[r][c].first << ' ' << at[r][c].second << '\n';
         }
     // The search looks as far as half its 50-pixel band either way. joins.txt: "row col changed",

@@ -103,14 +103,13 @@ int RunBatchCapture(const tCaptureArguments& a, std::ostream& err)
 
         const std::filesystem::path output(a.output);
         const std::string image = output.filename().string();
-        const int graphicFormat = GraphicFormatIndex(a.output);
-        const int pixelIndex = request.format == tPixelFormat::pf8bit ? 0 : request.format == tPixelFormat::pf16bit ? 1 : 2;
+        const tGraphicFormat graphicFormat = GraphicFormatOf(a.output);
         std::vector<tOutputFile> texts;
         if (!a.calibrationFormats.empty())
             texts = CalibrationFileSet(a.calibrationFormats, graphicFormat,
                                        CalibrationOfMap(out.records, image, out.result.width(), out.result.height()));
         SaveMapFiles(output.has_parent_path() ? output.parent_path().string() : ".", image, out.result, graphicFormat,
-                     pixelIndex, a.quality.value_or(90), texts);
+                     request.format, a.quality.value_or(90), texts);
         if (!a.quiet)
             err << "result " << out.result.width() << " x " << out.result.height() << " (" << total << " images from "
                 << static_cast<long long>(out.layout.eyeAltitude) << " m) written to " << a.output << "\n";

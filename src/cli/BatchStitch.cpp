@@ -47,6 +47,16 @@ std::string RivalText(const SelfSearch& search)
         + std::to_string(pixels) + " pixels, the best " + std::to_string(search.bestHits());
 }
 
+// --pixel-format: 8, 16 or 24 bits (the arguments allow no other).
+tPixelFormat PixelFormatOfBits(int bits)
+{
+    switch (bits) {
+    case 8: return tPixelFormat::pf8bit;
+    case 16: return tPixelFormat::pf16bit;
+    default: return tPixelFormat::pf24bit;
+    }
+}
+
 class BatchStitchHost final : public tStitchHost {
 public:
     BatchStitchHost(const tStitchOptions& options, std::ostream& err, bool quiet, bool acceptAmbiguous, int maps)
@@ -290,7 +300,7 @@ bool GridMaps(const tBatchGrid& grid, tMapList& maps)
 // The result and its calibration files, as the map save dialog writes them for a map whose four
 // corners were placed on the map's corners: corner coordinates of the image, (0, 0) to (W, H).
 void SaveCalibratedMap(const tStitchArguments& a, const std::optional<tBatchGrid>& grid, const Bitmap& result,
-                       int graphicFormat, int pixelIndex, int quality)
+                       tGraphicFormat imageFormat, tPixelFormat pixelFormat, int quality)
 {
     std::array<tLatLon, 4> corners{}; // north-west, north-east, south-west, south-east
     if (grid)
@@ -306,8 +316,8 @@ void SaveCalibratedMap(const tStitchArguments& a, const std::optional<tBatchGrid
                                        {w, 0, corners[1].latitude, corners[1].longitude},
                                        {0, h, corners[2].latitude, corners[2].longitude},
                                        {w, h, corners[3].latitude, corners[3].longitude}}};
-    SaveMapFiles(output.has_parent_path() ? output.parent_path().string() : ".", image, result, graphicFormat, pixelIndex,
-                 quality, CalibrationFileSet(a.calibrationFormats, graphicFormat, calibration));
+    SaveMapFiles(output.has_parent_path() ? output.parent_path().string() : ".", image, result, imageFormat, pixelFormat,
+                 quality, CalibrationFileSet(a.calibrationFormats, imageFormat, calibration));
 }
 
 } // namespace
@@ -320,8 +330,8 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
         return kStitchBadInput;
     const tStitchOptions options = BatchOptionsOf(*record);
 
-    const int outputFormat = GraphicFormatIndex(a.output);
-    if (outputFormat > 3) {
+    const tGraphicFormat outputFormat = GraphicFormatOf(a.output);
+    if (outputFormat == tGraphicFormat::AllFiles) {
         err << "korvath-stitch: the result must be a .bmp, .jpg, .png or .tif file, not " << a.output << "\n";
         return kStitchBadInput;
     }
@@ -346,21 +356,19 @@ int RunBatchStitch(const tStitchArguments& a, std::ostream& err)
             err << "\nkorvath-stitch: " << (host.failed() ? host.failure_ : "the stitch did not finish") << "\n";
             return kStitchJoinFailed;
         }
-        tPixelFormat format = PixelFormatOfStitchIndex(record->stitch.stitchedMapPixelIx);
-        if (a.pixelFormat)
-            format = *a.pixelFormat == 8 ? tPixelFormat::pf8bit : *a.pixelFormat == 16 ? tPixelFormat::pf16bit : tPixelFormat::pf24bit;
+        const tPixelFormat format =
+            a.pixelFormat ? PixelFormatOfBits(*a.pixelFormat) : PixelFormatOfIndex(record->stitch.stitchedMapPixelIx);
         CheckResultSize(maps); // before composing: a result the viewer refuses is not worth half a minute
         const Clock::time_point composeStart = Clock::now();
         const Bitmap result = ComposeStitchResult(maps, format, options.singleMaps8bit, options.loadNotUntil);
         composeTime = Clock::now() - composeStart;
         const Clock::time_point saveStart = Clock::now();
-        const int pixelIndex = format == tPixelFormat::pf8bit ? 0 : format == tPixelFormat::pf16bit ? 1 : 2;
         const int quality = a.quality.value_or(record->stitch.compressionQuality);
         try {
             if (a.calibrationFormats.empty())
-                SaveMapImage(a.output, result, outputFormat, pixelIndex, quality);
+                SaveMapImage(a.output, result, outputFormat, format, quality);
             else
-                SaveCalibratedMap(a, grid, result, outputFormat, pixelIndex, quality);
+                SaveCalibratedMap(a, grid, result, outputFormat, format, quality);
         } catch (const KorvathError& error) {
             err << "korvath-stitch: " << MessageText(error) << "\n";
             return kStitchWriteFailed;

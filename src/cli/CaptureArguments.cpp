@@ -162,7 +162,7 @@ tParsedCaptureArguments ParseCaptureArguments(const std::vector<std::string>& ar
         return Fail("--rows and --cols are both needed");
     if (a.output.empty())
         return Fail("-o RESULT is missing");
-    if (GraphicFormatIndex(a.output) > 3)
+    if (GraphicFormatOf(a.output) == tGraphicFormat::AllFiles)
         return Fail("the result must be a .bmp, .jpg, .png or .tif file, not " + a.output);
     return {a, {}};
 }

@@ -37,20 +37,31 @@ tPixelFormat PixelFormatOfIndex(int index)
     }
 }
 
-int GraphicFormatIndex(const std::string& fileName)
+std::string_view GraphicFileExtension(tGraphicFormat format)
+{
+    switch (format) {
+    case tGraphicFormat::Bmp: return "bmp";
+    case tGraphicFormat::Jpg: return "jpg";
+    case tGraphicFormat::Png: return "png";
+    case tGraphicFormat::Tif: return "tif";
+    default: return "";
+    }
+}
+
+tGraphicFormat GraphicFormatOf(const std::string& fileName)
 {
     const auto first = fileName.find_first_not_of(' ');
     if (first == std::string::npos)
-        return kAllFilesIndex;
+        return tGraphicFormat::AllFiles;
     const auto last = fileName.find_last_not_of(' ');
     const std::string_view trimmed = std::string_view(fileName).substr(first, last - first + 1);
     if (trimmed.size() < 3)
-        return kAllFilesIndex;
+        return tGraphicFormat::AllFiles;
     const std::string_view ending = trimmed.substr(trimmed.size() - 3);
-    for (int i = 0; i < kAllFilesIndex; ++i)
-        if (EqualsIgnoringCase(ending, kGraphicFileExtensions[static_cast<std::size_t>(i)]))
-            return i;
-    return kAllFilesIndex;
+    for (const tGraphicFormat format : {tGraphicFormat::Bmp, tGraphicFormat::Jpg, tGraphicFormat::Png, tGraphicFormat::Tif})
+        if (EqualsIgnoringCase(ending, GraphicFileExtension(format)))
+            return format;
+    return tGraphicFormat::AllFiles;
 }
 
 bool IsBmpFileName(const std::string& fileName)
@@ -100,33 +111,32 @@ bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, 
     return true;
 }
 
-void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality,
-                  const tRowProgress& progress)
+void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, tGraphicFormat fileFormat, tPixelFormat pixelFormat,
+                  int quality, const tRowProgress& progress)
 {
-    const tPixelFormat format = PixelFormatOfIndex(pixelIndex);
     const Bitmap* source = &bitmap;
     Bitmap converted;
-    if (bitmap.format() != format) {
-        converted = ConvertedBitmap(bitmap, format);
+    if (bitmap.format() != pixelFormat) {
+        converted = ConvertedBitmap(bitmap, pixelFormat);
         source = &converted;
     }
-    switch (graphicFormatIndex) {
-    case 0: SaveBmpImage(fileName, *source, progress); break;
-    case 1: SaveJpegImage(fileName, *source, quality, progress); break;
-    case 2: SavePngImage(fileName, *source, quality, progress); break;
-    case 3: SaveTiffImage(fileName, *source, TiffCompression::Deflate, progress); break;
-    default: throw KorvathError("Unknown file format %d for %s", {std::to_string(graphicFormatIndex), fileName});
+    switch (fileFormat) {
+    case tGraphicFormat::Bmp: SaveBmpImage(fileName, *source, progress); break;
+    case tGraphicFormat::Jpg: SaveJpegImage(fileName, *source, quality, progress); break;
+    case tGraphicFormat::Png: SavePngImage(fileName, *source, quality, progress); break;
+    case tGraphicFormat::Tif: SaveTiffImage(fileName, *source, TiffCompression::Deflate, progress); break;
+    default:
+        throw KorvathError("Unknown file format %d for %s", {std::to_string(static_cast<int>(fileFormat)), fileName});
     }
 }
 
-int StoredBitsPerPixel(int graphicFormatIndex, int pixelIndex)
+int StoredBitsPerPixel(tGraphicFormat fileFormat, tPixelFormat pixelFormat)
 {
-    const tPixelFormat format = PixelFormatOfIndex(pixelIndex);
-    const int bits = format == tPixelFormat::pf8bit ? 8 : format == tPixelFormat::pf16bit ? 16 : 24;
-    switch (graphicFormatIndex) {
-    case 1: return 24;
-    case 2:
-    case 3: return bits == 16 ? 24 : bits;
+    const int bits = BitsPerPixel(pixelFormat);
+    switch (fileFormat) {
+    case tGraphicFormat::Jpg: return 24;
+    case tGraphicFormat::Png:
+    case tGraphicFormat::Tif: return bits == 16 ? 24 : bits;
     default: return bits;
     }
 }

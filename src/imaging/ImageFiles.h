@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
-// Index 0..3: "bmp", "jpg", "png", "tif"; index 4 (empty) stands for all files.
-inline constexpr std::array<std::string_view, 5> kGraphicFileExtensions = {"bmp", "jpg", "png", "tif", ""};
-inline constexpr int kAllFilesIndex = 4;
+// The graphic file types, numbered as the settings file and the dialogs' lists keep them; AllFiles
+// is the open dialog's "all files" (and a name of no type the program writes).
+enum class tGraphicFormat : uint8_t { Bmp = 0, Jpg = 1, Png = 2, Tif = 3, AllFiles = 4 };
+
+// "bmp", "jpg", "png", "tif"; empty for AllFiles and any number outside the types.
+std::string_view GraphicFileExtension(tGraphicFormat format);
 
 struct CalibrationFormat {
     std::string_view extension;
@@ -33,12 +36,13 @@ inline constexpr std::array<CalibrationFormat, 9> kCalibrationFormats = {{
     {"mcx", "GPSdash2"},
 }};
 
-// 0 -> 8 bit, 1 -> 16 bit, 2 -> 24 bit, anything else -> 8 bit.
+// The pixel-format index of the settings and the dialogs: 0 -> 8 bit, 1 -> 16 bit, 2 -> 24 bit,
+// anything else -> 8 bit.
 tPixelFormat PixelFormatOfIndex(int index);
 
-// 0..3 by the last three characters of the trimmed name, ignoring case; 4 when none matches or fewer
-// than three characters remain ("x.jpeg" gives 4).
-int GraphicFormatIndex(const std::string& fileName);
+// By the last three characters of the trimmed name, ignoring case; AllFiles when none matches or
+// fewer than three characters remain ("x.jpeg" gives AllFiles).
+tGraphicFormat GraphicFormatOf(const std::string& fileName);
 
 // True when the name has at least 5 characters and contains ".bmp" anywhere, ignoring case.
 bool IsBmpFileName(const std::string& fileName);
@@ -57,15 +61,15 @@ std::string FileExtension(const std::string& fileName);
 bool LoadMapImage(const std::string& fileName, std::unique_ptr<Bitmap>& bitmap, bool singleMaps8bit,
                   std::vector<std::string>* warnings = nullptr);
 
-// Writes `bitmap` as file type `graphicFormatIndex` (0..3) after bringing a copy of it to the pixel
-// format of `pixelIndex` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see
+// Writes `bitmap` as file type `fileFormat` (not AllFiles) after bringing a copy of it to
+// `pixelFormat` when it differs. `quality` 0..100: JPEG quality, PNG compression effort (see
 // PngCompressionLevel); BMP and TIFF ignore it. The file appears whole or not at all.
 // `progress` hears of the rows written; when it answers false the writing stops with tWorkCancelled
 // and no file is left.
-void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, int graphicFormatIndex, int pixelIndex, int quality,
-                  const tRowProgress& progress = {});
+void SaveMapImage(const std::string& fileName, const Bitmap& bitmap, tGraphicFormat fileFormat, tPixelFormat pixelFormat,
+                  int quality, const tRowProgress& progress = {});
 
-// The bits per pixel SaveMapImage's file holds for a pixel-format index: BMP holds all three; JPEG
-// only 24 (an 8- or 16-bit map is written with its colours in 24 bits); PNG and TIFF hold 8 (with the
+// The bits per pixel SaveMapImage's file holds for a pixel format: BMP holds all three; JPEG only 24
+// (an 8- or 16-bit map is written with its colours in 24 bits); PNG and TIFF hold 8 (with the
 // palette) and 24, so 16 bit is written in 24.
-int StoredBitsPerPixel(int graphicFormatIndex, int pixelIndex);
+int StoredBitsPerPixel(tGraphicFormat fileFormat, tPixelFormat pixelFormat);

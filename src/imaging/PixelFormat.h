@@ -5,3 +5,14 @@
 #include <cstdint>
 
 enum class tPixelFormat : uint8_t { pf8bit, pf16bit, pf24bit, pf32bit };
+
+// 8, 16, 24 or 32.
+constexpr int BitsPerPixel(tPixelFormat format)
+{
+    switch (format) {
+    case tPixelFormat::pf8bit: return 8;
+    case tPixelFormat::pf16bit: return 16;
+    case tPixelFormat::pf24bit: return 24;
+    default: return 32;
+    }
+}

@@ -4,8 +4,6 @@
 // (settings/forms/ApplicationSettings.h) and write it to the file only when the main window closes;
 // the engine never sees it, it is given the values it needs (e.g. matrix/StitchOptions.h).
 
-#include "imaging/PixelFormat.h"
-
 #include <cstdint>
 #include <string>
 
@@ -100,5 +98,3 @@ struct tSettings {
     bool operator==(const tSettings&) const = default;
 };
 
-// 1 gives 16 bit, 2 gives 24 bit, every other value 8 bit.
-tPixelFormat PixelFormatOfStitchIndex(uint8_t stitchedMapPixelIx);

@@ -38,9 +38,9 @@ std::string Beside(const std::string& imageFileName, const std::string& extensio
 }
 
 // The world file and the coordinate system it is written in.
-void AddWorldFile(std::vector<tOutputFile>& files, int graphicFormatIndex, const tMapCalibration& map, const tCalibrationModel& model)
+void AddWorldFile(std::vector<tOutputFile>& files, tGraphicFormat imageFormat, const tMapCalibration& map, const tCalibrationModel& model)
 {
-    files.push_back({Beside(map.imageFileName, WorldFileExtension(graphicFormatIndex)), WorldFileText(model)});
+    files.push_back({Beside(map.imageFileName, WorldFileExtension(imageFormat)), WorldFileText(model)});
     files.push_back({Beside(map.imageFileName, "prj"), ProjectionFileText(model)});
 }
 
@@ -99,18 +99,18 @@ tMapCalibration CalibrationOfMap(const tCalibPointSet& set, const std::string& i
     return map;
 }
 
-std::string WorldFileExtension(int graphicFormatIndex)
+std::string WorldFileExtension(tGraphicFormat imageFormat)
 {
     // First and last letter of the image's extension, then "w": what readers look for first.
-    switch (graphicFormatIndex) {
-    case 0: return "bpw";
-    case 2: return "pgw";
-    case 3: return "tfw";
+    switch (imageFormat) {
+    case tGraphicFormat::Bmp: return "bpw";
+    case tGraphicFormat::Png: return "pgw";
+    case tGraphicFormat::Tif: return "tfw";
     default: return "jgw";
     }
 }
 
-std::vector<tOutputFile> CalibrationFiles(int format, int graphicFormatIndex, const tMapCalibration& map)
+std::vector<tOutputFile> CalibrationFiles(int format, tGraphicFormat imageFormat, const tMapCalibration& map)
 {
     const tCalibrationModel model(map.points);
     std::vector<tOutputFile> files;
@@ -129,10 +129,10 @@ std::vector<tOutputFile> CalibrationFiles(int format, int graphicFormatIndex, co
     case kGpsTracker: files.push_back({Beside(image, "geo"), GpsTrackerGeoText(map, model)}); break;
     case kGlobalMapper:
         files.push_back({Beside(image, "gmw"), GlobalMapperWorkspaceText(map, model)});
-        AddWorldFile(files, graphicFormatIndex, map, model);
+        AddWorldFile(files, imageFormat, map, model);
         break;
     case kFugawi: files.push_back({Beside(image, "jpr"), FugawiJprText(map, model)}); break;
-    case kWorldFile: AddWorldFile(files, graphicFormatIndex, map, model); break;
+    case kWorldFile: AddWorldFile(files, imageFormat, map, model); break;
     case kMapInfo: files.push_back({Beside(image, "tab"), MapInfoTabText(map, model)}); break;
     case kGpsDash: files.push_back({Beside(image, "mcx"), GpsDashMcxText(map, model)}); break;
     default: throw KorvathError("Unknown calibration_format %d", {std::to_string(format)});
@@ -140,11 +140,12 @@ std::vector<tOutputFile> CalibrationFiles(int format, int graphicFormatIndex, co
     return files;
 }
 
-std::vector<tOutputFile> CalibrationFileSet(const std::vector<int>& formats, int graphicFormatIndex, const tMapCalibration& map)
+std::vector<tOutputFile> CalibrationFileSet(const std::vector<int>& formats, tGraphicFormat imageFormat,
+                                            const tMapCalibration& map)
 {
     std::vector<tOutputFile> set;
     for (const int format : formats)
-        for (tOutputFile& file : CalibrationFiles(format, graphicFormatIndex, map)) {
+        for (tOutputFile& file : CalibrationFiles(format, imageFormat, map)) {
             const bool known = std::any_of(set.begin(), set.end(), [&](const tOutputFile& f) { return f.fileName == file.fileName; });
             if (!known)
                 set.push_back(std::move(file));
@@ -157,8 +158,8 @@ std::string StagingPathFor(const std::string& target)
     return target + ".saving-" + std::to_string(::getpid());
 }
 
-void SaveMapFiles(const std::string& folder, const std::string& imageFileName, const Bitmap& map, int graphicFormatIndex,
-                  int pixelIndex, int quality, const std::vector<tOutputFile>& texts, const tRowProgress& progress)
+void SaveMapFiles(const std::string& folder, const std::string& imageFileName, const Bitmap& map, tGraphicFormat imageFormat,
+                  tPixelFormat pixelFormat, int quality, const std::vector<tOutputFile>& texts, const tRowProgress& progress)
 {
     std::vector<tTarget> targets;
     const auto add = [&](const std::string& name) {
@@ -183,7 +184,7 @@ void SaveMapFiles(const std::string& folder, const std::string& imageFileName, c
         tTarget& t = targets[k];
         try {
             if (k == 0)
-                SaveMapImage(t.staged, map, graphicFormatIndex, pixelIndex, quality, progress);
+                SaveMapImage(t.staged, map, imageFormat, pixelFormat, quality, progress);
             else
                 WriteFileAtomically(t.staged, texts[k - 1].text);
             if (t.existed)

@@ -26,6 +26,7 @@
 //                            P<k>=<pixel x>,<pixel y>,<latitude>,<longitude>   (k = 1..n)
 //                          Unverified against the target program.
 
+#include "imaging/ImageFiles.h"
 #include "imaging/RowProgress.h"
 #include "viewer/CalibrationModel.h"
 #include "viewer/CalibrationPoints.h"
@@ -53,17 +54,18 @@ struct tOutputFile {
 tMapCalibration CalibrationOfMap(const tCalibPointSet& set, const std::string& imageFileName, int width, int height);
 
 // "bpw", "jgw", "pgw", "tfw" for the graphic file types 0..3.
-std::string WorldFileExtension(int graphicFormatIndex);
+std::string WorldFileExtension(tGraphicFormat imageFormat);
 
 // The files that calibration format `format` (1..8) consists of, for a map image of graphic file
 // type `graphicFormatIndex` (0..3). The world file comes with a .prj naming its coordinate system,
 // and the Global Mapper workspace with both. Throws KorvathError when the points cannot describe
 // the map (see tCalibrationModel).
-std::vector<tOutputFile> CalibrationFiles(int format, int graphicFormatIndex, const tMapCalibration& map);
+std::vector<tOutputFile> CalibrationFiles(int format, tGraphicFormat imageFormat, const tMapCalibration& map);
 
 // The files of every format in `formats`, each file name once: the world file and .prj that the
 // Global Mapper and world-file formats share are written once.
-std::vector<tOutputFile> CalibrationFileSet(const std::vector<int>& formats, int graphicFormatIndex, const tMapCalibration& map);
+std::vector<tOutputFile> CalibrationFileSet(const std::vector<int>& formats, tGraphicFormat imageFormat,
+                                            const tMapCalibration& map);
 
 // The texts of the single formats, for a model fitted to map.points.
 std::string OziMapText(const tMapCalibration& map, const tCalibrationModel& model);
@@ -76,15 +78,14 @@ std::string ProjectionFileText(const tCalibrationModel& model);
 std::string MapInfoTabText(const tMapCalibration& map, const tCalibrationModel& model);
 std::string GpsDashMcxText(const tMapCalibration& map, const tCalibrationModel& model);
 
-// Writes the map image (graphic file type 0..3, pixel-format index, quality as SaveMapImage takes
-// them) and the text files into `folder`, all or nothing: every file is first written whole under a
+// Writes the map image (file type, pixel format and quality as SaveMapImage takes them) and the text files into `folder`, all or nothing: every file is first written whole under a
 // staging name beside its target, and only when all are there are they renamed over the targets;
 // replaced files are kept under a second name (a hard link) until every rename has succeeded. A
 // failure throws KorvathError naming the target file, and the folder is put back as it was. A
 // target that exists but is no regular file fails before anything is written.
 // `progress` hears of the image's rows written; when it answers false nothing is written (tWorkCancelled).
 void SaveMapFiles(const std::string& folder, const std::string& imageFileName, const Bitmap& map,
-                  int graphicFormatIndex, int pixelIndex, int quality, const std::vector<tOutputFile>& texts,
+                  tGraphicFormat imageFormat, tPixelFormat pixelFormat, int quality, const std::vector<tOutputFile>& texts,
                   const tRowProgress& progress = {});
 
 // The staging name beside `target` while SaveMapFiles writes it.

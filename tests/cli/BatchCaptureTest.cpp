@@ -43,7 +43,7 @@ protected:
             for (int x = 0; x < kCols; ++x)
                 picture.setPixelColour(x, y, Code(x, y));
         source = folder.File("alps.png");
-        SaveMapImage(source, picture, 2, 2, 1);
+        SaveMapImage(source, picture, tGraphicFormat::Png, tPixelFormat::pf24bit, 1);
         std::ostringstream world;
         world.precision(12);
         world << kStepLon << "\n0\n0\n" << -kStepLat << "\n" << kWest + kStepLon / 2 << "\n" << kNorth - kStepLat / 2 << "\n";

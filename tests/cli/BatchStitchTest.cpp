@@ -81,7 +81,7 @@ protected:
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 SaveMapImage(folder.File(std::string{char('a' + r), char('1' + c)} + (jpeg ? ".jpg" : ".png")),
-                             picture.Tile(r, c), jpeg ? 1 : 2, 2, jpeg ? 75 : 50);
+                             picture.Tile(r, c), jpeg ? tGraphicFormat::Jpg : tGraphicFormat::Png, tPixelFormat::pf24bit, jpeg ? 75 : 50);
     }
 
     // The place of every map in the positions file, relative to map (1,1).
@@ -184,7 +184,7 @@ TEST_F(BatchStitchTest, AJoinThatCannotBeDecidedAndBadInputHaveTheirExitStatus)
     for (int y = 0; y < kTileH; ++y)
         for (int x = 0; x < kTileW; ++x)
             stranger.setPixelColour(x, y, MakeColour(random() % 256, random() % 256, random() % 256));
-    SaveMapImage(folder.File("b2.png"), stranger, 2, 2, 50);
+    SaveMapImage(folder.File("b2.png"), stranger, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     EXPECT_EQ(Run({folder.File("a1.png"), "--rows", "3", "--cols", "3", "--order", "a1", "-o", folder.File("r.png"), "--quiet"}),
               kStitchJoinFailed);
     EXPECT_NE(messages.str().find("b2 to a2"), std::string::npos) << messages.str();
@@ -441,7 +441,7 @@ TEST_F(BatchStitchTest, APatternsGridIsStitchedByItsRulesAndItsCornersCalibrate)
             for (int y = 0; y < kSide; ++y)
                 for (int x = 0; x < kSide; ++x)
                     image.setPixelColour(x, y, picture.picture.pixelColour(c * kStepX + x, r * kStepY + y));
-            SaveMapImage(folder.File("grid/" + std::to_string(r * 3 + c + 1) + ".jpg"), image, 1, 2, 100);
+            SaveMapImage(folder.File("grid/" + std::to_string(r * 3 + c + 1) + ".jpg"), image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 100);
         }
     const std::string pattern = folder.Write("alps.pgp", "[Grid]\nNumRows=3\nNumCols=3\nOverlapping=33\n"
                                                          "[calibration]\nP1lat=47.5\nP1lon=11.0\nP2lat=47.5\nP2lon=11.2\n"

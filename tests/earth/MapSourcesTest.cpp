@@ -99,7 +99,7 @@ TEST(GeoRasterSource, TiffPiecesAndWholeImageAgree)
         for (int x = 0; x < w; ++x)
             picture.setPixelColour(x, y, MakeColour((x * 3) & 255, (y * 5) & 255, ((x ^ y) * 7) & 255));
     WriteGeoTiff(folder.File("map.tif"), w, h, g, [&](int y, std::uint8_t* bgr) { std::memcpy(bgr, picture.row(y), 3 * w); });
-    SaveMapImage(folder.File("map.png"), picture, 2, 2, 50);
+    SaveMapImage(folder.File("map.png"), picture, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     folder.Write("map.pgw", "20\n0\n0\n-20\n1000010\n5999990\n");
 
     const std::shared_ptr<const MapSource> tiff = OpenMapSource(tGlobeSourceKind::GeoImage, folder.File("map.tif"));
@@ -122,7 +122,7 @@ TEST(GeoRasterSource, FarViewsShowMeansOfTheImage)
     for (int y = 0; y < board.height(); ++y)
         for (int x = 0; x < board.width(); ++x)
             board.setPixelColour(x, y, (x + y) % 2 ? MakeColour(255, 255, 255) : MakeColour(0, 0, 0));
-    SaveMapImage(folder.File("board.png"), board, 2, 2, 50);
+    SaveMapImage(folder.File("board.png"), board, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     folder.Write("board.pgw", "0.001\n0\n0\n-0.001\n0.0005\n0.5995\n"); // 0..1.2° E, 0.6° N..0.6° S
     const std::shared_ptr<const MapSource> source = OpenMapSource(tGlobeSourceKind::GeoImage, folder.File("board.png"));
     const Bitmap view = RenderView(*source, GlobeViewGeometry(0, 0.6, 60'000, 40, 40)); // 10 image pixels a view pixel
@@ -150,7 +150,7 @@ TEST(TileFolderSource, RightTilesInTheRightPlace)
                     continue; // missing
                 Bitmap tile(kTileSize, kTileSize, tPixelFormat::pf24bit);
                 tile.fill(tileColour(z, x, y));
-                SaveMapImage(folder.File(name + (x % 2 ? ".jpg" : ".png")), tile, x % 2 ? 1 : 2, 2, 100);
+                SaveMapImage(folder.File(name + (x % 2 ? ".jpg" : ".png")), tile, x % 2 ? tGraphicFormat::Jpg : tGraphicFormat::Png, tPixelFormat::pf24bit, 100);
             }
     const TileFolderSource source(folder.path().string());
     EXPECT_EQ(source.minimumZoom(), 1);

@@ -13,17 +13,18 @@
 #include <filesystem>
 #include <tiffio.h>
 
-TEST(ImageFiles, GraphicFormatIndexByLastThreeCharacters)
+TEST(ImageFiles, GraphicFormatByLastThreeCharacters)
 {
+    using enum tGraphicFormat;
     const struct {
         const char* name;
-        int index;
+        tGraphicFormat format;
     } cases[] = {
-        {"a.BMP", 0}, {"  b.tif  ", 3}, {"x.jpeg", 4}, {"ab", 4}, {"map.png", 2}, {"c.jpg", 1},
-        {"x.tiff", 4}, {"", 4}, {"   ", 4}, {"jpg", 1}, {"folder.png/readme", 4},
+        {"a.BMP", Bmp}, {"  b.tif  ", Tif}, {"x.jpeg", AllFiles}, {"ab", AllFiles}, {"map.png", Png}, {"c.jpg", Jpg},
+        {"x.tiff", AllFiles}, {"", AllFiles}, {"   ", AllFiles}, {"jpg", Jpg}, {"folder.png/readme", AllFiles},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GraphicFormatIndex(c.name), c.index) << '"' << c.name << '"';
+        EXPECT_EQ(GraphicFormatOf(c.name), c.format) << '"' << c.name << '"';
 }
 
 TEST(ImageFiles, IsBmpFileNameAndPixelFormatIndex)

@@ -18,11 +18,12 @@ namespace {
 std::unique_ptr<Bitmap> Load(const std::string& path)
 {
     std::unique_ptr<Bitmap> bitmap;
-    switch (GraphicFormatIndex(path)) {
-    case 0: bitmap = std::make_unique<Bitmap>(LoadBmpImage(path)); break;
-    case 1: LoadJpegImage(path, bitmap); break;
-    case 2: LoadPngImage(path, bitmap); break;
-    case 3: LoadTiffImage(path, bitmap); break;
+    switch (GraphicFormatOf(path)) {
+    case tGraphicFormat::Bmp: bitmap = std::make_unique<Bitmap>(LoadBmpImage(path)); break;
+    case tGraphicFormat::Jpg: LoadJpegImage(path, bitmap); break;
+    case tGraphicFormat::Png: LoadPngImage(path, bitmap); break;
+    case tGraphicFormat::Tif: LoadTiffImage(path, bitmap); break;
+    default: break;
     }
     return bitmap;
 }
@@ -53,10 +54,11 @@ TEST(ImageRoundTrip, LosslessWritersAndReadersArePixelExact)
         // Odd width: rows with padding.
         const Bitmap original = PatternBitmapIn(c.written, 37, 13);
         const std::string path = folder.file(c.name);
-        switch (GraphicFormatIndex(path)) {
-        case 0: SaveBmpImage(path, original); break;
-        case 2: SavePngImage(path, original, 50); break;
-        case 3: SaveTiffImage(path, original); break;
+        switch (GraphicFormatOf(path)) {
+        case tGraphicFormat::Bmp: SaveBmpImage(path, original); break;
+        case tGraphicFormat::Png: SavePngImage(path, original, 50); break;
+        case tGraphicFormat::Tif: SaveTiffImage(path, original); break;
+        default: break;
         }
         const std::unique_ptr<Bitmap> back = Load(path);
         ASSERT_TRUE(back) << c.name;
@@ -112,11 +114,11 @@ TEST(ImageRoundTrip, SaveMapImageConvertsToTheChosenPixelFormat)
 {
     TemporaryFolder folder;
     const Bitmap original = PatternBitmap(10, 10);
-    SaveMapImage(folder.file("m.bmp"), original, 0, 0, 50);
+    SaveMapImage(folder.file("m.bmp"), original, tGraphicFormat::Bmp, tPixelFormat::pf8bit, 50);
     EXPECT_EQ(LoadBmpImage(folder.file("m.bmp")).format(), tPixelFormat::pf8bit);
-    SaveMapImage(folder.file("m16.bmp"), original, 0, 1, 50);
+    SaveMapImage(folder.file("m16.bmp"), original, tGraphicFormat::Bmp, tPixelFormat::pf16bit, 50);
     EXPECT_EQ(LoadBmpImage(folder.file("m16.bmp")).format(), tPixelFormat::pf16bit);
-    EXPECT_THROW(SaveMapImage(folder.file("m.xyz"), original, 4, 2, 50), KorvathError);
+    EXPECT_THROW(SaveMapImage(folder.file("m.xyz"), original, tGraphicFormat::AllFiles, tPixelFormat::pf24bit, 50), KorvathError);
 }
 
 // A failed write must leave the old file whole and no temporary file behind.

@@ -43,7 +43,7 @@ TEST(InterruptedSave, LeavesNoTemporaryFileAndTheOldMapWhole)
 {
     TemporaryFolder folder;
     const std::string target = folder.file("result.png");
-    SaveMapImage(target, PatternBitmap(20, 10), 2, 2, 50);
+    SaveMapImage(target, PatternBitmap(20, 10), tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     const std::vector<std::uint8_t> old = ReadBytes(target);
 
     for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {

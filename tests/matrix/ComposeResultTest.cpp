@@ -134,7 +134,7 @@ TEST(ComposeResult, AFullColourResultTakesTheFilesColoursFromMapsHeldAt8Bit)
         const int cell = static_cast<int>(&map - list.maps.data());
         const Bitmap photo = Photo(40, 30, cell);
         map.fileName = folder.File("m" + std::to_string(cell) + ".png");
-        SaveMapImage(map.fileName, photo, 2, 2, 90);
+        SaveMapImage(map.fileName, photo, tGraphicFormat::Png, tPixelFormat::pf24bit, 90);
         ASSERT_TRUE(LoadMapPicture(map, true));
         ASSERT_EQ(map.bitmap->format(), tPixelFormat::pf8bit) << "held at 8 bit for the search";
         map.x = (map.col - 1) * 40;

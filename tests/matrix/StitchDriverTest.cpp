@@ -231,7 +231,7 @@ TEST(StitchDriverTest, LoadingLateLeavesNoPictureAfterItsJoin)
     tMapList maps = Matrix(2, 2, 300, 200);
     for (tSingleMap& map : maps.maps) {
         map.fileName = folder.File(map.name + ".bmp");
-        SaveMapImage(map.fileName, *map.bitmap, 0, 2, 90);
+        SaveMapImage(map.fileName, *map.bitmap, tGraphicFormat::Bmp, tPixelFormat::pf24bit, 90);
     }
     struct ReleasingHost : ScriptedStitchHost {
         int picturesDuringJoin = 0;

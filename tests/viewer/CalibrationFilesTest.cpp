@@ -80,9 +80,9 @@ std::string CrLf(const std::string& text)
     return out;
 }
 
-std::string Text(int format, const tMapCalibration& map, int graphicFormatIndex = 1)
+std::string Text(int format, const tMapCalibration& map, tGraphicFormat imageFormat = tGraphicFormat::Jpg)
 {
-    const auto files = CalibrationFiles(format, graphicFormatIndex, map);
+    const auto files = CalibrationFiles(format, imageFormat, map);
     return files.empty() ? std::string() : files.front().text;
 }
 
@@ -240,7 +240,7 @@ TEST(CalibrationTexts, TouratechQv)
                 "c7_lat = 7 =  49.500000\nc7_lon = 7 =  10.000000\n"
                 "c8_lat = 7 =  49.500000\nc8_lon = 7 =  11.000000\n"
                 "c9_lat = 7 =  49.500000\nc9_lon = 7 =  10.500000\n";
-    const auto files = CalibrationFiles(2, 1, map);
+    const auto files = CalibrationFiles(2, tGraphicFormat::Jpg, map);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].fileName, "map_jpg.cal");
     EXPECT_EQ(files[0].text, CrLf(expected));
@@ -300,7 +300,7 @@ TEST(CalibrationTexts, SmallerFormats)
               "P3=0,400,-34.00000000,-70.25000000\nP4=500,400,-34.00000000,-70.00000000\n")},
     };
     for (const auto& row : rows) {
-        const auto files = CalibrationFiles(row.format, row.graphicFormatIndex, row.map);
+        const auto files = CalibrationFiles(row.format, static_cast<tGraphicFormat>(row.graphicFormatIndex), row.map);
         ASSERT_FALSE(files.empty()) << row.fileName;
         EXPECT_EQ(files[0].fileName, row.fileName);
         EXPECT_EQ(files[0].text, row.text) << row.fileName;
@@ -317,7 +317,7 @@ TEST(CalibrationTexts, MercatorMapsSpeakMercatorEverywhere)
     EXPECT_EQ(Line(Text(5, map), "pr="), "pr=Mercator");
     EXPECT_EQ(Line(Text(8, map), "PROJECTION="), "PROJECTION=Mercator");
     EXPECT_EQ(Line(Text(4, map), "LOAD_PROJECTION"), "LOAD_PROJECTION PROJ=\"EPSG:3857\"");
-    const auto world = CalibrationFiles(6, 1, map);
+    const auto world = CalibrationFiles(6, tGraphicFormat::Jpg, map);
     ASSERT_EQ(world.size(), 2u);
     EXPECT_NE(world[1].text.find("Mercator_Auxiliary_Sphere"), std::string::npos);
     // The pixel size in metres, and the bent-down edge rows did not leak into a rotation.
@@ -346,11 +346,11 @@ TEST(CalibrationFiles, NamesAndSets)
     };
     for (const auto& row : rows) {
         std::vector<std::string> names;
-        for (const tOutputFile& file : CalibrationFileSet(row.formats, row.graphicFormatIndex, map))
+        for (const tOutputFile& file : CalibrationFileSet(row.formats, static_cast<tGraphicFormat>(row.graphicFormatIndex), map))
             names.push_back(file.fileName);
         EXPECT_EQ(names, row.names);
     }
-    EXPECT_THROW(CalibrationFiles(9, 1, map), KorvathError);
+    EXPECT_THROW(CalibrationFiles(9, tGraphicFormat::Jpg, map), KorvathError);
 }
 
 TEST(CalibrationFiles, TakesTheMapsPointsThatArePlaced)
@@ -387,8 +387,8 @@ TEST(SaveMapFiles, WritesTheImageAndEveryFileWhole)
 {
     TempFolder folder;
     const Bitmap image(40, 30, tPixelFormat::pf24bit);
-    const auto texts = CalibrationFileSet({1, 6}, 2, LinearMap("m.png"));
-    SaveMapFiles(folder.path().string(), "m.png", image, 2, 2, 50, texts);
+    const auto texts = CalibrationFileSet({1, 6}, tGraphicFormat::Png, LinearMap("m.png"));
+    SaveMapFiles(folder.path().string(), "m.png", image, tGraphicFormat::Png, tPixelFormat::pf24bit, 50, texts);
     EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"m.map", "m.pgw", "m.png", "m.prj"}));
     EXPECT_EQ(TempFolder::Read(folder.File("m.map")), texts[0].text);
     std::unique_ptr<Bitmap> back;
@@ -401,13 +401,13 @@ TEST(SaveMapFiles, WritesTheImageAndEveryFileWhole)
 TEST(SaveMapFiles, ProgressOfEveryFileTypeAndCancelLeavesTheFolderAsItWas)
 {
     const Bitmap image(60, 200, tPixelFormat::pf24bit);
-    for (int type = 0; type <= 3; ++type) {
-        SCOPED_TRACE(type);
+    for (const tGraphicFormat type : {tGraphicFormat::Bmp, tGraphicFormat::Jpg, tGraphicFormat::Png, tGraphicFormat::Tif}) {
+        SCOPED_TRACE(static_cast<int>(type));
         TempFolder folder;
-        const std::string name = "m." + std::string(kGraphicFileExtensions[static_cast<size_t>(type)]);
+        const std::string name = "m." + std::string(GraphicFileExtension(type));
         const auto texts = CalibrationFileSet({1}, type, LinearMap(name));
         std::vector<int> heard;
-        SaveMapFiles(folder.path().string(), name, image, type, 2, 50, texts, [&heard](int rows, int all) {
+        SaveMapFiles(folder.path().string(), name, image, type, tPixelFormat::pf24bit, 50, texts, [&heard](int rows, int all) {
             EXPECT_EQ(all, 200);
             heard.push_back(rows);
             return true;
@@ -416,7 +416,8 @@ TEST(SaveMapFiles, ProgressOfEveryFileTypeAndCancelLeavesTheFolderAsItWas)
 
         folder.Write(name, "old picture");
         const std::vector<std::string> before = FolderListing(folder);
-        EXPECT_THROW(SaveMapFiles(folder.path().string(), name, image, type, 2, 50, texts, [](int rows, int) { return rows < 128; }),
+        EXPECT_THROW(SaveMapFiles(folder.path().string(), name, image, type, tPixelFormat::pf24bit, 50, texts,
+                              [](int rows, int) { return rows < 128; }),
                      tWorkCancelled);
         EXPECT_EQ(FolderListing(folder), before);
         EXPECT_EQ(TempFolder::Read(folder.File(name)), "old picture");
@@ -429,13 +430,13 @@ TEST(SaveMapFiles, AFailureLeavesTheFolderAsItWas)
     folder.Write("m.jpg", "old picture");
     folder.Write("m.map", "old calibration");
     const Bitmap image(40, 30, tPixelFormat::pf24bit);
-    const auto texts = CalibrationFileSet({1, 6}, 1, LinearMap("m.jpg"));
+    const auto texts = CalibrationFileSet({1, 6}, tGraphicFormat::Jpg, LinearMap("m.jpg"));
 
     // The world file cannot be staged: a folder sits where its staging file would go.
     const std::string blocked = StagingPathFor(folder.File("m.jgw"));
     std::filesystem::create_directory(blocked);
     try {
-        SaveMapFiles(folder.path().string(), "m.jpg", image, 1, 2, 80, texts);
+        SaveMapFiles(folder.path().string(), "m.jpg", image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 80, texts);
         ADD_FAILURE() << "no error";
     } catch (const KorvathError& error) {
         ASSERT_FALSE(error.args().empty());
@@ -448,14 +449,14 @@ TEST(SaveMapFiles, AFailureLeavesTheFolderAsItWas)
 
     // A folder in the way of a target is refused before anything is written.
     std::filesystem::create_directory(folder.File("m.prj"));
-    EXPECT_THROW(SaveMapFiles(folder.path().string(), "m.jpg", image, 1, 2, 80, texts), KorvathError);
+    EXPECT_THROW(SaveMapFiles(folder.path().string(), "m.jpg", image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 80, texts), KorvathError);
     EXPECT_EQ(TempFolder::Read(folder.File("m.jpg")), "old picture");
     EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"m.jpg", "m.map", "m.prj"}));
 
     // Replaced files keep their permissions.
     std::filesystem::remove(folder.File("m.prj"));
     std::filesystem::permissions(folder.File("m.map"), std::filesystem::perms(0600));
-    SaveMapFiles(folder.path().string(), "m.jpg", image, 1, 2, 80, texts);
+    SaveMapFiles(folder.path().string(), "m.jpg", image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 80, texts);
     EXPECT_EQ(std::filesystem::status(folder.File("m.map")).permissions(), std::filesystem::perms(0600));
     EXPECT_EQ(TempFolder::Read(folder.File("m.map")), texts[0].text);
     EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"m.jgw", "m.jpg", "m.map", "m.prj"}));
@@ -467,13 +468,14 @@ namespace {
 
 // A map image of the calibration's size and its calibration files, each set in a folder of its own
 // (GDAL takes a world file before a .tab, so they must not meet).
-std::string WriteMapWith(const TempFolder& folder, const std::string& sub, const tMapCalibration& map, int graphicFormatIndex,
+std::string WriteMapWith(const TempFolder& folder, const std::string& sub, const tMapCalibration& map, tGraphicFormat imageFormat,
                          const std::vector<int>& formats)
 {
     const std::filesystem::path dir = folder.path() / sub;
     std::filesystem::create_directory(dir);
     const Bitmap image(map.width, map.height, tPixelFormat::pf8bit);
-    SaveMapFiles(dir.string(), map.imageFileName, image, graphicFormatIndex, 0, 50, CalibrationFileSet(formats, graphicFormatIndex, map));
+    SaveMapFiles(dir.string(), map.imageFileName, image, imageFormat, tPixelFormat::pf8bit, 50,
+                 CalibrationFileSet(formats, imageFormat, map));
     return dir.string();
 }
 
@@ -505,7 +507,7 @@ protected:
 TEST_F(GdalReadBack, OziExplorerMapGivesTheExactGeotransform)
 {
     const tMapCalibration map = LinearMap();
-    const std::string json = GdalInfo(WriteMapWith(folder, "ozi", map, 1, {1}) + "/map.map");
+    const std::string json = GdalInfo(WriteMapWith(folder, "ozi", map, tGraphicFormat::Jpg, {1}) + "/map.map");
     EXPECT_NE(json.find("\"driverShortName\":\"MAP\""), std::string::npos) << json;
     EXPECT_EQ(json.find("\"gcps\""), std::string::npos) << "points not taken as one affine mapping";
     ExpectNumbers(JsonNumbers(json, "geoTransform"), {10, 0.001, 0, 50, 0, -0.00125}, 1e-9, "map geotransform");
@@ -515,7 +517,7 @@ TEST_F(GdalReadBack, OziExplorerMapGivesTheExactGeotransform)
 TEST_F(GdalReadBack, OziExplorerMercatorMapLandsOnItsCorners)
 {
     const tMapCalibration map = MercatorMap();
-    const std::string json = GdalInfo(WriteMapWith(folder, "ozi", map, 1, {1}) + "/merc.map");
+    const std::string json = GdalInfo(WriteMapWith(folder, "ozi", map, tGraphicFormat::Jpg, {1}) + "/merc.map");
     EXPECT_NE(json.find("Mercator"), std::string::npos) << json;
     EXPECT_EQ(json.find("\"gcps\""), std::string::npos) << "points not taken as one affine mapping";
     // GDAL reads "Mercator" on the WGS 84 ellipsoid where the capture is spherical: the corners
@@ -528,7 +530,7 @@ TEST_F(GdalReadBack, WorldFilesOfEveryImageType)
     const char* images[] = {"map.bmp", "map.jpg", "map.png", "map.tif"};
     for (int type = 0; type < 4; ++type) {
         const tMapCalibration map = LinearMap(images[type]);
-        const std::string dir = WriteMapWith(folder, std::to_string(type), map, type, {6});
+        const std::string dir = WriteMapWith(folder, std::to_string(type), map, static_cast<tGraphicFormat>(type), {6});
         const std::string json = GdalInfo(dir + "/" + images[type]);
         ExpectNumbers(JsonNumbers(json, "geoTransform"), {10, 0.001, 0, 50, 0, -0.00125}, 1e-9, images[type]);
         ExpectNumbers(JsonNumbers(json, "cornerCoordinates"), {10, 50, 10, 49, 11, 49, 11, 50, 10.5, 49.5}, 1e-9, images[type]);
@@ -537,7 +539,7 @@ TEST_F(GdalReadBack, WorldFilesOfEveryImageType)
 
 TEST_F(GdalReadBack, MercatorWorldFileWithItsProjection)
 {
-    const std::string json = GdalInfo(WriteMapWith(folder, "w", MercatorMap("merc.tif"), 3, {6}) + "/merc.tif");
+    const std::string json = GdalInfo(WriteMapWith(folder, "w", MercatorMap("merc.tif"), tGraphicFormat::Tif, {6}) + "/merc.tif");
     ExpectNumbers(JsonNumbers(json, "geoTransform"),
                   {MercatorEasting(10), MercatorMetresPerPixel(), 0, MercatorNorthing(50), 0, -MercatorMetresPerPixel()}, 0.5,
                   "mercator world file");
@@ -545,8 +547,8 @@ TEST_F(GdalReadBack, MercatorWorldFileWithItsProjection)
 
 TEST_F(GdalReadBack, ProjectionFilesNameTheirCoordinateSystem)
 {
-    const std::string linear = WriteMapWith(folder, "l", LinearMap(), 1, {6});
-    const std::string merc = WriteMapWith(folder, "m", MercatorMap(), 1, {6});
+    const std::string linear = WriteMapWith(folder, "l", LinearMap(), tGraphicFormat::Jpg, {6});
+    const std::string merc = WriteMapWith(folder, "m", MercatorMap(), tGraphicFormat::Jpg, {6});
     EXPECT_NE(RunGdalTool("gdalsrsinfo", "-o epsg", linear + "/map.prj").find("EPSG:4326"), std::string::npos);
     EXPECT_NE(RunGdalTool("gdalsrsinfo", "-o epsg", merc + "/merc.prj").find("EPSG:3857"), std::string::npos);
 }
@@ -554,12 +556,12 @@ TEST_F(GdalReadBack, ProjectionFilesNameTheirCoordinateSystem)
 TEST_F(GdalReadBack, MapInfoTab)
 {
     const tMapCalibration map = LinearMap();
-    std::string json = GdalInfo(WriteMapWith(folder, "tab", map, 1, {7}) + "/map.jpg");
+    std::string json = GdalInfo(WriteMapWith(folder, "tab", map, tGraphicFormat::Jpg, {7}) + "/map.jpg");
     EXPECT_NE(json.find("map.tab"), std::string::npos) << ".tab not used: " << json;
     ExpectNumbers(JsonNumbers(json, "geoTransform"), {10, 0.001, 0, 50, 0, -0.00125}, 1e-9, "tab geotransform");
 
     const tMapCalibration merc = MercatorMap();
-    json = GdalInfo(WriteMapWith(folder, "mtab", merc, 1, {7}) + "/merc.jpg");
+    json = GdalInfo(WriteMapWith(folder, "mtab", merc, tGraphicFormat::Jpg, {7}) + "/merc.jpg");
     ExpectNumbers(JsonNumbers(json, "geoTransform"),
                   {MercatorEasting(10), MercatorMetresPerPixel(), 0, MercatorNorthing(50), 0, -MercatorMetresPerPixel()}, 0.5,
                   "mercator tab geotransform");

@@ -39,6 +39,25 @@ constexpr Colour kRed = 0x0000FF; // $00BBGGRR
 constexpr int kToolPen = 3;
 
 // Prompts of the tool modes; nullptr keeps the plain caption.
+using enum tAdjustMode;
+
+// The next step of a tool, and the one before.
+tAdjustMode Next(tAdjustMode mode)
+{
+    return static_cast<tAdjustMode>(static_cast<uint8_t>(mode) + 1);
+}
+tAdjustMode Previous(tAdjustMode mode)
+{
+    return static_cast<tAdjustMode>(static_cast<uint8_t>(mode) - 1);
+}
+
+// The steps from TargetFirstMapPoint on work on the composite of map and neighbour.
+bool OnComposite(tAdjustMode mode)
+{
+    return static_cast<uint8_t>(mode) >= static_cast<uint8_t>(TargetFirstMapPoint);
+}
+
+// The caption of each step that has one of its own, by the steps' order.
 const char* const kPrompts[13] = {nullptr,
                                   "Set 1. point_of_cutting_rectangle",
                                   "Set 2. point_of_cutting_rectangle",
@@ -292,7 +311,7 @@ void TfAdjust::SetTypedAngle(int degrees, int hundredths)
 
 PictureControl* TfAdjust::ActivePicture() const
 {
-    return mode_ >= 6 ? common_ : map_;
+    return OnComposite(mode_) ? common_ : map_;
 }
 
 // --- showing ---------------------------------------------------------------------------------------
@@ -317,7 +336,7 @@ void TfAdjust::changeEvent(QEvent* event)
 void TfAdjust::Activated()
 {
     TranslateWindow(this, Settings.application.language);
-    if (mode_ == 0)
+    if (mode_ == Idle)
         ShowMap();
     SetCaption();
     RefreshControls();
@@ -342,28 +361,29 @@ void TfAdjust::ShowMap()
 void TfAdjust::ShowComposite()
 {
     Bitmap picture = composite_.picture;
-    if (mode_ == 6 || mode_ == 8 || mode_ == 10)
+    if (mode_ == TargetFirstMapPoint || mode_ == TargetSecondMapPoint || mode_ == CheckMapPoint)
         ShiftBrightnessRect(picture, 64, Inclusive(composite_.mapRect), false);
-    else if (mode_ == 7 || mode_ == 9 || mode_ == 11)
+    else if (mode_ == TargetFirstReferencePoint || mode_ == TargetSecondReferencePoint || mode_ == CheckReferencePoint)
         ShiftBrightnessRect(picture, 64, Inclusive(composite_.refRect), false);
-    else if (mode_ == 12) {
+    else if (mode_ == CheckMove) {
         ShiftBrightness(picture, -32);
         ShiftBrightnessRect(picture, 32, Inclusive(composite_.mapRect), false);
     }
     map_->hide();
     common_->show();
     ShowZoomed(picture, common_);
-    if (rotating_ && mode_ >= 8 && mode_ <= 10)
+    // The first line once it is set; the second once both are.
+    if (rotating_ && (mode_ == TargetSecondMapPoint || mode_ == TargetSecondReferencePoint || mode_ == CheckMapPoint))
         DrawLineOnImage(common_, source1_, target1_, kRed, kToolPen);
-    if (rotating_ && mode_ == 10)
+    if (rotating_ && mode_ == CheckMapPoint)
         DrawLineOnImage(common_, source2_, target2_, kRed, kToolPen);
-    if (mode_ == 12)
+    if (mode_ == CheckMove)
         DrawRectOnImage(common_, Inclusive(composite_.mapRect), 1, false, kRed);
 }
 
 void TfAdjust::SetCaption()
 {
-    const char* prompt = mode_ >= 0 && mode_ <= 12 ? kPrompts[mode_] : nullptr;
+    const char* prompt = kPrompts[static_cast<size_t>(mode_)];
     if (prompt) {
         setWindowTitle(Tr(prompt));
         return;
@@ -371,7 +391,7 @@ void TfAdjust::SetCaption()
     // One phrase with the name in it, so that each language puts the name where it belongs (German
     // moves the verb behind it); translated as two texts the blank between them was lost.
     const std::string base = Tr("Adjust %s", {request_.mapName}).trimmed().toStdString();
-    if (mode_ != 0) {
+    if (mode_ != Idle) {
         setWindowTitle(QString::fromStdString(base));
         return;
     }
@@ -382,7 +402,7 @@ void TfAdjust::SetCaption()
 
 void TfAdjust::RefreshControls()
 {
-    const bool idle = mode_ == 0;
+    const bool idle = mode_ == Idle;
     accept_->setEnabled(idle && model_.changed());
     undoAll_->setEnabled(idle && model_.changed());
     const bool left = request_.reference && request_.referenceDirection.x < 0;
@@ -401,7 +421,7 @@ void TfAdjust::RefreshControls()
 
 void TfAdjust::BackToIdle()
 {
-    mode_ = 0;
+    mode_ = Idle;
     rotating_ = false;
     source1_ = target1_ = source2_ = target2_ = {};
     ShowMap();
@@ -410,7 +430,7 @@ void TfAdjust::BackToIdle()
 }
 
 // A tool just started: everything waits but its own button, which a second press cancels.
-void TfAdjust::StartTool(int mode, QPushButton* button)
+void TfAdjust::StartTool(tAdjustMode mode, QPushButton* button)
 {
     mode_ = mode;
     RefreshControls();
@@ -432,30 +452,30 @@ void TfAdjust::Turn(double degrees)
 
 void TfAdjust::LineTool(bool horizontal, QPushButton* button)
 {
-    if (mode_ > 0) {
+    if (mode_ != Idle) {
         BackToIdle();
         return;
     }
     lineIsHorizontal_ = horizontal;
-    StartTool(3, button);
+    StartTool(LineStart, button);
 }
 
 void TfAdjust::CutAny()
 {
-    if (mode_ > 0) {
+    if (mode_ != Idle) {
         BackToIdle();
         return;
     }
-    StartTool(1, cutAny_);
+    StartTool(CutFirstCorner, cutAny_);
 }
 
 void TfAdjust::CutCentered()
 {
-    if (mode_ > 0) {
+    if (mode_ != Idle) {
         BackToIdle();
         return;
     }
-    StartTool(5, cutCentered_);
+    StartTool(CutCentred, cutCentered_);
     const Bitmap& map = model_.map();
     cutRect_ = {0, 0, map.width() - 1, map.height() - 1};
     ShowMap();
@@ -478,7 +498,7 @@ void TfAdjust::DecideCut()
 
 void TfAdjust::RotateToTarget()
 {
-    if (mode_ > 0) {
+    if (mode_ != Idle) {
         BackToIdle();
         return;
     }
@@ -488,7 +508,7 @@ void TfAdjust::RotateToTarget()
     compositeLeft_ = request_.referenceDirection.x < 0;
     composite_ = AdjustCompositeOf(*compositeReference_, model_.map(), compositeLeft_);
     rotating_ = true;
-    StartTool(6, toTarget_);
+    StartTool(TargetFirstMapPoint, toTarget_);
     ShowComposite();
     for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
         bar->setValue((bar->maximum() - bar->minimum()) / 2);
@@ -496,7 +516,7 @@ void TfAdjust::RotateToTarget()
 
 void TfAdjust::Check(bool left)
 {
-    if (mode_ > 0) {
+    if (mode_ != Idle) {
         BackToIdle();
         return;
     }
@@ -513,10 +533,10 @@ void TfAdjust::Check(bool left)
     if (offset.x != 0 || offset.y != 0) {
         composite_.mapRect = ShiftRect(composite_.mapRect, offset.x, offset.y);
         DrawAdjustComposite(composite_, *part, model_.map(), left);
-        StartTool(12, button);
+        StartTool(CheckMove, button);
         common_->setCursor(Qt::SizeAllCursor);
     } else {
-        StartTool(10, button);
+        StartTool(CheckMapPoint, button);
     }
     ShowComposite();
     for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
@@ -525,7 +545,7 @@ void TfAdjust::Check(bool left)
 
 void TfAdjust::ZoomChanged()
 {
-    if (mode_ > 5)
+    if (OnComposite(mode_))
         ShowComposite();
     else
         ShowMap();
@@ -561,14 +581,14 @@ void TfAdjust::MapMouse(QEvent::Type type, Qt::MouseButton button, tPoint at)
 {
     const bool click = type == QEvent::MouseButtonPress && button == Qt::LeftButton;
     switch (mode_) {
-    case 1:
+    case CutFirstCorner:
         if (click) {
             point1_ = point2_ = at;
-            mode_ = 2;
+            mode_ = CutSecondCorner;
             SetCaption();
         }
         break;
-    case 2:
+    case CutSecondCorner:
         if (click) {
             DecideCut();
         } else if (type == QEvent::MouseMove) {
@@ -579,13 +599,13 @@ void TfAdjust::MapMouse(QEvent::Type type, Qt::MouseButton button, tPoint at)
             DrawRectOnImage(map_, cutRect_, kToolPen, false, kRed);
         }
         break;
-    case 3:
+    case LineStart:
         if (click) {
             point1_ = at;
-            mode_ = 4;
+            mode_ = LineEnd;
         }
         break;
-    case 4:
+    case LineEnd:
         if (type == QEvent::MouseMove) {
             point2_ = at;
             ShowMap();
@@ -602,7 +622,7 @@ void TfAdjust::MapMouse(QEvent::Type type, Qt::MouseButton button, tPoint at)
             BackToIdle();
         }
         break;
-    case 5:
+    case CutCentred:
         if (click) {
             DecideCut();
         } else if (type == QEvent::MouseMove) {
@@ -624,29 +644,29 @@ void TfAdjust::CompositeMouse(QEvent::Type type, Qt::MouseButton button, tPoint 
     const bool click = type == QEvent::MouseButtonPress && button == Qt::LeftButton;
     const bool onMap = Inside(at, composite_.mapRect), onReference = Inside(at, composite_.refRect);
     switch (mode_) {
-    case 6:
-    case 8:
-    case 10:
+    case TargetFirstMapPoint:
+    case TargetSecondMapPoint:
+    case CheckMapPoint:
         common_->setCursor(onMap ? ProgramCursor(crCrosshairs) : QCursor(Qt::ForbiddenCursor));
         if (click && onMap) {
             point1_ = at;
-            ++mode_;
+            mode_ = Next(mode_);
             SetCaption();
             ShowComposite();
         }
         break;
-    case 7:
-    case 9:
-    case 11:
+    case TargetFirstReferencePoint:
+    case TargetSecondReferencePoint:
+    case CheckReferencePoint:
         common_->setCursor(onReference ? ProgramCursor(crCrosshairs) : QCursor(Qt::ForbiddenCursor));
         if (type == QEvent::MouseMove) {
             ShowComposite();
             DrawLineOnImage(common_, point1_, at, kRed, kToolPen);
         } else if (click && onReference) {
-            if (mode_ == 7) {
+            if (mode_ == TargetFirstReferencePoint) {
                 source1_ = point1_;
                 target1_ = at;
-            } else if (mode_ == 9) {
+            } else if (mode_ == TargetSecondReferencePoint) {
                 source2_ = point1_;
                 target2_ = at;
             } else { // the check: the clicked map point onto the clicked reference point
@@ -658,10 +678,10 @@ void TfAdjust::CompositeMouse(QEvent::Type type, Qt::MouseButton button, tPoint 
                 DrawAdjustComposite(composite_, *compositeReference_, model_.map(), compositeLeft_);
                 common_->setCursor(Qt::SizeAllCursor);
             }
-            ++mode_;
+            mode_ = Next(mode_);
             SetCaption();
             ShowComposite();
-            if (mode_ == 10 && rotating_) {
+            if (mode_ == CheckMapPoint && rotating_) { // both lines are set
                 const double d = TargetRotation(source1_, source2_, target1_, target2_, compositeLeft_);
                 if (std::trunc(std::fabs(d) * 100) == 0) {
                     Ui().ShowMessage(this, Tr("The_angle between these lines is close_to zero"));
@@ -684,21 +704,21 @@ void TfAdjust::CompositeMouse(QEvent::Type type, Qt::MouseButton button, tPoint 
 void TfAdjust::StepBack()
 {
     switch (mode_) {
-    case 0: return;
-    case 2:
-        mode_ = 1;
+    case Idle: return;
+    case CutSecondCorner:
+        mode_ = CutFirstCorner;
         ShowMap();
         break;
-    case 4:
-        mode_ = 3;
+    case LineEnd:
+        mode_ = LineStart;
         point2_ = point1_;
         ShowMap();
         break;
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-        --mode_;
+    case TargetFirstReferencePoint:
+    case TargetSecondMapPoint:
+    case TargetSecondReferencePoint:
+    case CheckReferencePoint:
+        mode_ = Previous(mode_);
         point2_ = point1_;
         ShowComposite();
         break;
@@ -713,7 +733,7 @@ void TfAdjust::keyPressEvent(QKeyEvent* event)
         BackToIdle(); // Esc ends a tool; the window closes by its buttons
         return;
     }
-    if (mode_ == 12) {
+    if (mode_ == CheckMove) {
         const int dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
         const int dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
         if (dx != 0 || dy != 0) {

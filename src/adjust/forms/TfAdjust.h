@@ -39,6 +39,24 @@ struct tAdjustRequest {
     tAdjustEdits* edits = nullptr;
 };
 
+// What the mouse and the keys do in the adjust window: nothing (Idle), or the step a tool is at. A
+// tool's steps follow one another in this order.
+enum class tAdjustMode : uint8_t {
+    Idle,
+    CutFirstCorner,             // "Cut map any": the first corner
+    CutSecondCorner,            // and the second
+    LineStart,                  // a horizontal or vertical line: its first point
+    LineEnd,                    // and its second
+    CutCentred,                 // "Cut map centered": a corner about the centre
+    TargetFirstMapPoint,        // "Rotate to target map": a first point on the map,
+    TargetFirstReferencePoint,  // where it belongs on the reference,
+    TargetSecondMapPoint,       // a second point on the map
+    TargetSecondReferencePoint, // and where that belongs
+    CheckMapPoint,              // a check against a neighbour: a point on the map,
+    CheckReferencePoint,        // where it belongs on the neighbour,
+    CheckMove,                  // then the map moved by the cursor keys
+};
+
 class TfAdjust : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +65,7 @@ public:
     TfAdjust(QWidget* caller, const tAdjustRequest& request);
 
     const AdjustModel& model() const { return model_; }
-    int mode() const { return mode_; }
+    tAdjustMode mode() const { return mode_; }
     // The angle the edits hold, in degrees.
     double TypedAngle() const;
     void SetTypedAngle(int degrees, int hundredths);
@@ -69,7 +87,7 @@ private:
     void RefreshControls();
     void SetCaption();
     void BackToIdle();
-    void StartTool(int mode, QPushButton* button);
+    void StartTool(tAdjustMode mode, QPushButton* button);
     void ShowMap();
     void ShowComposite();
     void ShowZoomed(const Bitmap& picture, PictureControl* control);
@@ -87,7 +105,7 @@ private:
 
     AdjustModel model_;
     tAdjustRequest request_; // the references; the map is the model's
-    int mode_ = 0;
+    tAdjustMode mode_ = tAdjustMode::Idle;
     bool lineIsHorizontal_ = true;
     bool rotating_ = false; // the target tool (modes 6..10), not the check
     bool checkingLeft_ = true;

@@ -799,7 +799,7 @@ int TfVarnMapMatrix::WriteJpegCopies(const std::vector<const tSingleMap*>& maps)
         LoadMapImage(map->fileName, full, false);
         if (!full || full->empty())
             continue;
-        SaveMapImage(target.string(), *full, 1, 2, Settings.stitch.compressionQuality);
+        SaveMapImage(target.string(), *full, tGraphicFormat::Jpg, tPixelFormat::pf24bit, Settings.stitch.compressionQuality);
         ++written;
         ProcessPendingEvents();
     }

@@ -1,5 +1,7 @@
 #include "settings/forms/ApplicationSettings.h"
 
+#include "imaging/ImageFiles.h"
+
 tSettings Settings;
 std::string settingsFilePath;
 uint8_t activeTask = 0;
@@ -7,5 +9,5 @@ tPixelFormat resultPixelFormat = tPixelFormat::pf16bit;
 
 void DeriveResultPixelFormat()
 {
-    resultPixelFormat = PixelFormatOfStitchIndex(Settings.stitch.stitchedMapPixelIx);
+    resultPixelFormat = PixelFormatOfIndex(Settings.stitch.stitchedMapPixelIx);
 }

@@ -304,26 +304,27 @@ void TfVarnSave::Translate()
 
 // --- handlers ---------------------------------------------------------------------------------
 
-int TfVarnSave::FileFormat() const
+// The radio items are listed in the types' order.
+tGraphicFormat TfVarnSave::FileFormat() const
 {
     const int index = rgFileFormat_->ItemIndex();
-    return index >= 0 && index <= 3 ? index : 1;
+    return index >= 0 && index <= 3 ? static_cast<tGraphicFormat>(index) : tGraphicFormat::Jpg;
 }
 
 void TfVarnSave::rgFileFormatClick()
 {
-    const int format = FileFormat();
-    stExt_->setText(QString::fromUtf8(kGraphicFileExtensions[static_cast<size_t>(format)].data()));
+    const tGraphicFormat format = FileFormat();
+    stExt_->setText(QString::fromUtf8(GraphicFileExtension(format).data()));
     // Only JPEG and PNG use the value; BMP and TIFF are written the same whatever it says.
-    gbCompr_->setEnabled(format == 1 || format == 2);
+    gbCompr_->setEnabled(format == tGraphicFormat::Jpg || format == tGraphicFormat::Png);
     ShowStoredPixelFormat();
 }
 
 void TfVarnSave::ShowStoredPixelFormat()
 {
-    const int pixelIndex = std::max(rgPixelFormat_->ItemIndex(), 0);
-    const int chosen = pixelIndex == 0 ? 8 : pixelIndex == 1 ? 16 : 24;
-    const int stored = StoredBitsPerPixel(FileFormat(), pixelIndex);
+    const tPixelFormat pixels = PixelFormatOfIndex(std::max(rgPixelFormat_->ItemIndex(), 0));
+    const int chosen = BitsPerPixel(pixels);
+    const int stored = StoredBitsPerPixel(FileFormat(), pixels);
     stStored_->setText(stored == chosen ? QString()
                                         : Tr("written_as %d Bits with_the_colors_of %d Bits",
                                              {std::to_string(stored), std::to_string(chosen)}));
@@ -369,8 +370,8 @@ void TfVarnSave::sbSaveClick()
         Ui().ShowMessage(this, Tr("Wrong Map_directory: %s", {folder.toStdString()}));
         return;
     }
-    const int format = FileFormat();
-    const std::string image = name + "." + std::string(kGraphicFileExtensions[static_cast<size_t>(format)]);
+    const tGraphicFormat format = FileFormat();
+    const std::string image = name + "." + std::string(GraphicFileExtension(format));
     const std::filesystem::path where(folder.toStdString());
     try {
         std::vector<tOutputFile> calibration;
@@ -394,11 +395,11 @@ void TfVarnSave::sbSaveClick()
         }
 
         const HourglassCursor hourglass;
-        const int pixelIndex = std::max(rgPixelFormat_->ItemIndex(), 0);
+        const tPixelFormat pixels = PixelFormatOfIndex(std::max(rgPixelFormat_->ItemIndex(), 0));
         // Everything is written under staging names first, so Cancel leaves the folder as it was.
         const BusyFlag busy(saving_);
         WorkProgress progress(this, Tr("Saving_map"), map_.height());
-        SaveMapFiles(where.string(), image, map_, format, pixelIndex, tbCompression_->value(), calibration,
+        SaveMapFiles(where.string(), image, map_, format, pixels, tbCompression_->value(), calibration,
                      [&progress](int rowsDone, int) { return progress.Step(rowsDone); });
         writtenFiles_ = {(where / image).string()};
         for (const tOutputFile& file : calibration)

@@ -16,6 +16,7 @@
 // the files written. Only the folder is written back
 // (after a successful save); the other choices are preferences edited in the settings dialog.
 
+#include "imaging/ImageFiles.h"
 #include "viewer/CalibrationPoints.h"
 #include <QDialog>
 
@@ -58,7 +59,7 @@ private:
     void sbDirectoryClick();
     void sbSaveClick();
 
-    int FileFormat() const;
+    tGraphicFormat FileFormat() const;
     std::vector<int> TickedCalibrationFormats() const;
 
     const Bitmap& map_;

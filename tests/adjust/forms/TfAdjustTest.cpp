@@ -95,12 +95,12 @@ TEST_F(AdjustWindowTest, TheLineToolAsksForTheTurnThatLevelsTheLine)
     auto window = Open(map);
     // Exactly horizontal: nothing to turn.
     Press(*window, "sbHorizontalLine");
-    EXPECT_EQ(window->mode(), 3);
+    EXPECT_EQ(window->mode(), tAdjustMode::LineStart);
     Click(*window, {20, 50});
     Click(*window, {300, 50});
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_TRUE(ui.asked()[0].startsWith("message: ")) << ui.asked()[0].toStdString();
-    EXPECT_EQ(window->mode(), 0);
+    EXPECT_EQ(window->mode(), tAdjustMode::Idle);
 
     // Falling to the right: a counter-clockwise turn of 5.71°, asked and done.
     ui.Push(true);
@@ -117,11 +117,11 @@ TEST_F(AdjustWindowTest, CutByTwoCornersAfterTheQuestion)
     const Bitmap map = Map(400, 300);
     auto window = Open(map);
     Press(*window, "sbCutAny");
-    EXPECT_EQ(window->mode(), 1);
+    EXPECT_EQ(window->mode(), tAdjustMode::CutFirstCorner);
     Click(*window, {10, 10});
-    EXPECT_EQ(window->mode(), 2);
+    EXPECT_EQ(window->mode(), tAdjustMode::CutSecondCorner);
     Click(*window, {10, 10}, Qt::RightButton); // one step back
-    EXPECT_EQ(window->mode(), 1);
+    EXPECT_EQ(window->mode(), tAdjustMode::CutFirstCorner);
     Click(*window, {10, 10});
     ui.Push(true);
     // The second corner: the mouse moves there, then clicks.
@@ -147,18 +147,18 @@ TEST_F(AdjustWindowTest, CheckingAgainstTheLeftNeighbourRemembersTheFit)
     const Bitmap reference = Map(200, 300), map = Map(400, 300);
     auto window = Open(map, &reference);
     Press(*window, "sbCheckLeft");
-    EXPECT_EQ(window->mode(), 10);
+    EXPECT_EQ(window->mode(), tAdjustMode::CheckMapPoint);
     Click(*window, {250, 100}); // on the map's near half (it starts at 203)
-    EXPECT_EQ(window->mode(), 11);
+    EXPECT_EQ(window->mode(), tAdjustMode::CheckReferencePoint);
     Click(*window, {150, 100}, Qt::RightButton); // back to the map point
-    EXPECT_EQ(window->mode(), 10);
+    EXPECT_EQ(window->mode(), tAdjustMode::CheckMapPoint);
     Click(*window, {250, 100});
     Click(*window, {150, 90});
-    EXPECT_EQ(window->mode(), 12);
+    EXPECT_EQ(window->mode(), tAdjustMode::CheckMove);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(window->mode(), 0);
+    EXPECT_EQ(window->mode(), tAdjustMode::Idle);
     Press(*window, "sbCheckLeft");
-    EXPECT_EQ(window->mode(), 12) << "the remembered offset shows at once";
+    EXPECT_EQ(window->mode(), tAdjustMode::CheckMove) << "the remembered offset shows at once";
 }
 
 TEST_F(AdjustWindowTest, TwoLinesTurnTheMapParallelToItsNeighbour)
@@ -169,16 +169,16 @@ TEST_F(AdjustWindowTest, TwoLinesTurnTheMapParallelToItsNeighbour)
     auto window = Open(map, &reference);
     ui.Push(true);
     Press(*window, "sbRotateToTarget");
-    EXPECT_EQ(window->mode(), 6);
+    EXPECT_EQ(window->mode(), tAdjustMode::TargetFirstMapPoint);
     Click(*window, {213, 50});  // 1. point on the map
     Click(*window, {50, 50});   // 1. point on the neighbour
     Click(*window, {233, 250}); // 2. point on the map
-    EXPECT_EQ(window->mode(), 9);
+    EXPECT_EQ(window->mode(), tAdjustMode::TargetSecondReferencePoint);
     Click(*window, {50, 250}, Qt::RightButton); // back to "Set 2. point at source_map"
-    EXPECT_EQ(window->mode(), 8);
+    EXPECT_EQ(window->mode(), tAdjustMode::TargetSecondMapPoint);
     Click(*window, {233, 250});
     Click(*window, {50, 250});
-    EXPECT_EQ(window->mode(), 0);
+    EXPECT_EQ(window->mode(), tAdjustMode::Idle);
     ASSERT_EQ(ui.asked().size(), 1);
     EXPECT_TRUE(ui.asked()[0].startsWith("confirm: ")) << ui.asked()[0].toStdString();
     EXPECT_NEAR(std::fabs(window->model().totalRotation()), 5.71, 0.005);

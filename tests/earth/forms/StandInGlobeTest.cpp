@@ -149,11 +149,11 @@ TEST(StandInGlobe, BadSourcesNameTheFileAndKeepThePreviousSource)
     const std::string good = WriteTestGeoTiff(folder);
     Bitmap plain(8, 8, tPixelFormat::pf24bit);
     SaveTiffImage(folder.File("plain.tif"), plain);
-    SaveMapImage(folder.File("zero.png"), plain, 2, 2, 50);
+    SaveMapImage(folder.File("zero.png"), plain, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     folder.Write("zero.pgw", "0\n0\n0\n-1\n10\n50\n");
-    SaveMapImage(folder.File("nan.png"), plain, 2, 2, 50);
+    SaveMapImage(folder.File("nan.png"), plain, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     folder.Write("nan.pgw", "0.1\n0\n0\nnan\n10\n50\n");
-    SaveMapImage(folder.File("bare.png"), plain, 2, 2, 50);
+    SaveMapImage(folder.File("bare.png"), plain, tGraphicFormat::Png, tPixelFormat::pf24bit, 50);
     folder.Write("garbage.tif", "not a tiff at all");
     std::filesystem::create_directories(folder.path() / "tiles" / "3" / "1");
 

@@ -51,7 +51,7 @@ TEST_F(LongWorkProgressTest, CancelStopsLoadingAndKeepsWhatIsLoaded)
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixelColour(x, y, MakeColour(x % 256, y % 256, (x * y) % 256));
-    SaveMapImage(folder.File("a1.png"), picture, 2, 2, 10);
+    SaveMapImage(folder.File("a1.png"), picture, tGraphicFormat::Png, tPixelFormat::pf24bit, 10);
     for (char row : {'a', 'b', 'c', 'd'})
         for (char col : {'1', '2', '3', '4'})
             if (row != 'a' || col != '1')

@@ -105,7 +105,7 @@ protected:
             for (int y = 0; y < map.height(); ++y)
                 for (int x = 0; x < map.width(); ++x)
                     map.setPixelColour(x, y, pixel(cell, x, y));
-            SaveMapImage((maps / kCells[cell].file).string(), map, 2, 2, 90);
+            SaveMapImage((maps / kCells[cell].file).string(), map, tGraphicFormat::Png, tPixelFormat::pf24bit, 90);
         }
     }
     void TearDown() override

@@ -50,8 +50,7 @@ protected:
         Bitmap bitmap(24, 16, tPixelFormat::pf24bit);
         bitmap.fill(MakeColour(shade, 255 - shade, 128));
         const std::string path = (maps / name).string();
-        const std::string ext = std::filesystem::path(name).extension().string();
-        SaveMapImage(path, bitmap, ext == ".png" ? 2 : ext == ".jpg" || ext == ".JPG" ? 1 : 0, 2, 90);
+        SaveMapImage(path, bitmap, GraphicFormatOf(name), tPixelFormat::pf24bit, 90);
         return path;
     }
 

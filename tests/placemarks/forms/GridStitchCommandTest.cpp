@@ -54,7 +54,7 @@ protected:
         Bitmap image(40, 30, tPixelFormat::pf24bit);
         image.fill(0x336699);
         for (int n = 1; n <= count; ++n)
-            SaveMapImage(folder.File("images/" + std::to_string(n) + ".jpg"), image, 1, 2, 90);
+            SaveMapImage(folder.File("images/" + std::to_string(n) + ".jpg"), image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 90);
     }
 
     TempFolder folder;
@@ -143,7 +143,7 @@ TEST_F(GridStitchCommandTest, TheGridRoadFromPatternToCalibratedResult)
         for (int y = 0; y < 900; ++y)
             for (int x = 0; x < 1200; ++x)
                 image.setPixelColour(x, y, picture.pixelColour(x + n % 2 * 1080, y + n / 2 * 810));
-        SaveMapImage(folder.File("images/" + std::to_string(n + 1) + ".jpg"), image, 1, 2, 100);
+        SaveMapImage(folder.File("images/" + std::to_string(n + 1) + ".jpg"), image, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 100);
     }
     ui.Push(QString::fromStdString(Pattern("[Grid]\nNumRows=2\nNumCols=2\nOverlapping=10\n[calibration]\n"
                                            "P1lat=50\nP1lon=10\nP2lat=50\nP2lon=11\nP3lat=49\nP3lon=10\nP4lat=49\nP4lon=11\n")));

@@ -29,7 +29,7 @@ TEST(OpenMapFiles, ShowsEveryMapAndNamesEveryFileItCannotShow)
     const std::string broken = folder.Write("broken.png", "\x89PNG\r\n\x1a\n but no more");
     Bitmap picture(64, 48, tPixelFormat::pf24bit);
     picture.fill(MakeColour(30, 120, 200));
-    SaveMapImage(folder.File("good.jpg"), picture, 1, 2, 90);
+    SaveMapImage(folder.File("good.jpg"), picture, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 90);
     std::filesystem::rename(folder.File("good.jpg"), folder.File("good.jpeg")); // as cameras and browsers name them
     int viewers = 0;
     bool calibrated = true;
@@ -69,7 +69,7 @@ TEST(OpenMapFiles, DamagedMapsAreNamedAndAnOddOneOpensWithANote)
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             picture.setPixelColour(x, y, MakeColour(x * 4, y * 5, (x + y) * 2));
-    SaveMapImage(folder.File("good.jpg"), picture, 1, 2, 90);
+    SaveMapImage(folder.File("good.jpg"), picture, tGraphicFormat::Jpg, tPixelFormat::pf24bit, 90);
     const std::string good = TempFolder::Read(folder.File("good.jpg"));
     const std::string cut = folder.Write("cut.jpg", good.substr(0, good.size() * 6 / 10));
     const std::size_t afterApp0 = 4 + (std::size_t{static_cast<unsigned char>(good[4])} << 8 | static_cast<unsigned char>(good[5]));

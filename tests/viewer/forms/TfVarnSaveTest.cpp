@@ -287,7 +287,7 @@ TEST_F(MapSaveDialogTest, WritesTheTickedCalibrationFilesBesideTheMap)
     Save(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"tour.gmw", "tour.map", "tour.pgw", "tour.png", "tour.prj", "tour_png.cal"}));
-    const auto expected = CalibrationFiles(1, 2, CalibrationOfMap(calibration, "tour.png", map.width(), map.height()));
+    const auto expected = CalibrationFiles(1, tGraphicFormat::Png, CalibrationOfMap(calibration, "tour.png", map.width(), map.height()));
     EXPECT_EQ(TempFolder::Read(folder.File("tour.map")), expected[0].text);
     EXPECT_NE(TempFolder::Read(folder.File("tour.map")).find("IWH,Map Image Width/Height,48,40"), std::string::npos);
 }
