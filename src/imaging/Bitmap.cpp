@@ -146,6 +146,7 @@ void Bitmap::fill(Colour colour)
 
 Colour Bitmap::pixelColour(int x, int y) const
 {
+    KORVATH_EXPECTS_IN_LOOP(x >= 0 && x < width_);
     std::uint8_t bgr[3];
     RowToBgr24(row(y) + static_cast<std::size_t>(x) * bytesPerPixel(), format_, palette_, bgr, 1);
     return MakeColour(bgr[2], bgr[1], bgr[0]);
@@ -153,6 +154,7 @@ Colour Bitmap::pixelColour(int x, int y) const
 
 void Bitmap::setPixelColour(int x, int y, Colour colour)
 {
+    KORVATH_EXPECTS_IN_LOOP(x >= 0 && x < width_);
     std::uint8_t* p = row(y) + static_cast<std::size_t>(x) * bytesPerPixel();
     if (format_ == tPixelFormat::pf8bit) {
         *p = NearestPaletteIndex(palette_, RedOf(colour), GreenOf(colour), BlueOf(colour));

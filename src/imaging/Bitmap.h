@@ -6,6 +6,7 @@
 // own table.
 
 #include "imaging/PixelFormat.h"
+#include "platform/Contract.h"
 
 #include <array>
 #include <cstddef>
@@ -73,9 +74,17 @@ public:
     std::size_t stride() const { return stride_; }
     std::size_t byteCount() const { return stride_ * static_cast<std::size_t>(height_); }
 
-    // Row y, 0 being the top row. Valid for 0 <= y < height().
-    std::uint8_t* row(int y) { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
-    const std::uint8_t* row(int y) const { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
+    // Row y, 0 being the top row; 0 <= y < height().
+    std::uint8_t* row(int y)
+    {
+        KORVATH_EXPECTS_IN_LOOP(y >= 0 && y < height_);
+        return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+    }
+    const std::uint8_t* row(int y) const
+    {
+        KORVATH_EXPECTS_IN_LOOP(y >= 0 && y < height_);
+        return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+    }
     std::uint8_t* bits() { return pixels_.get(); }
     const std::uint8_t* bits() const { return pixels_.get(); }
 
