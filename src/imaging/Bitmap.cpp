@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <sys/mman.h>
+#include <vector>
 
 std::size_t RowStride(int width, tPixelFormat format)
 {
@@ -163,4 +164,28 @@ void Bitmap::setPixelColour(int x, int y, Colour colour)
     const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(BlueOf(colour)), static_cast<std::uint8_t>(GreenOf(colour)),
                                  static_cast<std::uint8_t>(RedOf(colour))};
     RowFromBgr24(bgr, format_, p, 1);
+}
+
+Bitmap ConvertedBitmap(const Bitmap& source, tPixelFormat format)
+{
+    if (source.format() == format)
+        return source;
+    Bitmap result(source.width(), source.height(), format);
+    const int w = source.width();
+    if (source.format() == tPixelFormat::pf24bit || format == tPixelFormat::pf24bit) {
+        // One step: no scratch row needed.
+        for (int y = 0; y < source.height(); ++y) {
+            if (format == tPixelFormat::pf24bit)
+                RowToBgr24(source.row(y), source.format(), source.palette(), result.row(y), w);
+            else
+                RowFromBgr24(source.row(y), format, result.row(y), w);
+        }
+        return result;
+    }
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < source.height(); ++y) {
+        RowToBgr24(source.row(y), source.format(), source.palette(), scratch.data(), w);
+        RowFromBgr24(scratch.data(), format, result.row(y), w);
+    }
+    return result;
 }
