@@ -1,7 +1,7 @@
 #include "earth/GeoTiffTags.h"
 
-#include "imaging/ImageFileIo.h"
 #include "imaging/TiffFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/KorvathError.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <sys/mman.h>
+#include <vector>
 
 std::size_t RowStride(int width, tPixelFormat format)
 {
@@ -146,6 +147,7 @@ void Bitmap::fill(Colour colour)
 
 Colour Bitmap::pixelColour(int x, int y) const
 {
+    KORVATH_EXPECTS_IN_LOOP(x >= 0 && x < width_);
     std::uint8_t bgr[3];
     RowToBgr24(row(y) + static_cast<std::size_t>(x) * bytesPerPixel(), format_, palette_, bgr, 1);
     return MakeColour(bgr[2], bgr[1], bgr[0]);
@@ -153,6 +155,7 @@ Colour Bitmap::pixelColour(int x, int y) const
 
 void Bitmap::setPixelColour(int x, int y, Colour colour)
 {
+    KORVATH_EXPECTS_IN_LOOP(x >= 0 && x < width_);
     std::uint8_t* p = row(y) + static_cast<std::size_t>(x) * bytesPerPixel();
     if (format_ == tPixelFormat::pf8bit) {
         *p = NearestPaletteIndex(palette_, RedOf(colour), GreenOf(colour), BlueOf(colour));
@@ -161,4 +164,28 @@ void Bitmap::setPixelColour(int x, int y, Colour colour)
     const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(BlueOf(colour)), static_cast<std::uint8_t>(GreenOf(colour)),
                                  static_cast<std::uint8_t>(RedOf(colour))};
     RowFromBgr24(bgr, format_, p, 1);
+}
+
+Bitmap ConvertedBitmap(const Bitmap& source, tPixelFormat format)
+{
+    if (source.format() == format)
+        return source;
+    Bitmap result(source.width(), source.height(), format);
+    const int w = source.width();
+    if (source.format() == tPixelFormat::pf24bit || format == tPixelFormat::pf24bit) {
+        // One step: no scratch row needed.
+        for (int y = 0; y < source.height(); ++y) {
+            if (format == tPixelFormat::pf24bit)
+                RowToBgr24(source.row(y), source.format(), source.palette(), result.row(y), w);
+            else
+                RowFromBgr24(source.row(y), format, result.row(y), w);
+        }
+        return result;
+    }
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < source.height(); ++y) {
+        RowToBgr24(source.row(y), source.format(), source.palette(), scratch.data(), w);
+        RowFromBgr24(scratch.data(), format, result.row(y), w);
+    }
+    return result;
 }

@@ -5,42 +5,13 @@
 // bitmaps the program converts to 8 bit share the halftone palette, but an 8-bit BMP file keeps its
 // own table.
 
+#include "imaging/Colour.h"
 #include "imaging/PixelFormat.h"
+#include "platform/Contract.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-// 0x00BBGGRR, red in the low byte.
-using Colour = std::uint32_t;
-
-constexpr Colour MakeColour(int r, int g, int b)
-{
-    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16;
-}
-constexpr int RedOf(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
-
-constexpr int BytesPerPixel(tPixelFormat format)
-{
-    switch (format) {
-    // 8 bit: index into the colour table; 16 bit: 5-6-5 with red in bits 15..11; 24 bit: blue,
-    // green, red bytes; 32 bit: blue, green, red, alpha bytes.
-    case tPixelFormat::pf8bit: return 1;
-    case tPixelFormat::pf16bit: return 2;
-    case tPixelFormat::pf24bit: return 3;
-    case tPixelFormat::pf32bit: return 4;
-    }
-    return 3;
-}
-
-struct PaletteColour {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const PaletteColour&, const PaletteColour&) = default;
-};
-using Palette = std::array<PaletteColour, 256>;
 
 // Small rasters come from calloc; large ones straight from the system in huge pages (mapped, so the
 // deleter remembers the mapping).
@@ -73,9 +44,17 @@ public:
     std::size_t stride() const { return stride_; }
     std::size_t byteCount() const { return stride_ * static_cast<std::size_t>(height_); }
 
-    // Row y, 0 being the top row. Valid for 0 <= y < height().
-    std::uint8_t* row(int y) { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
-    const std::uint8_t* row(int y) const { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
+    // Row y, 0 being the top row; 0 <= y < height().
+    std::uint8_t* row(int y)
+    {
+        KORVATH_EXPECTS_IN_LOOP(y >= 0 && y < height_);
+        return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+    }
+    const std::uint8_t* row(int y) const
+    {
+        KORVATH_EXPECTS_IN_LOOP(y >= 0 && y < height_);
+        return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+    }
     std::uint8_t* bits() { return pixels_.get(); }
     const std::uint8_t* bits() const { return pixels_.get(); }
 
@@ -108,3 +87,6 @@ private:
 // Row stride for a width and format, 4-byte aligned. Returns 0 when the width is negative or the row
 // would not fit in memory's address range.
 std::size_t RowStride(int width, tPixelFormat format);
+
+// A copy of `source` in `format` (an exact copy when the format is the same).
+Bitmap ConvertedBitmap(const Bitmap& source, tPixelFormat format);

@@ -3,6 +3,7 @@
 #include "imaging/ImageFileIo.h"
 #include "imaging/ImageSizeLimit.h"
 #include "imaging/PixelConversion.h"
+#include "platform/AtomicFile.h"
 #include "platform/KorvathError.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // the lower index, no dithering: the same colour gives the same index in every map, which the
 // correlation search relies on.
 
-#include "imaging/Bitmap.h"
+#include "imaging/Colour.h"
 
 #include <array>
 #include <cstdint>

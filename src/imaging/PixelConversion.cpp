@@ -3,7 +3,6 @@
 #include "imaging/HalftonePalette.h"
 
 #include <cstring>
-#include <vector>
 
 void RowToBgr24(const std::uint8_t* source, tPixelFormat format, const Palette& palette,
                 std::uint8_t* bgr, int count)
@@ -66,28 +65,4 @@ void RowFromBgr24(const std::uint8_t* bgr, tPixelFormat format, std::uint8_t* ta
         }
         break;
     }
-}
-
-Bitmap ConvertedBitmap(const Bitmap& source, tPixelFormat format)
-{
-    if (source.format() == format)
-        return source;
-    Bitmap result(source.width(), source.height(), format);
-    const int w = source.width();
-    if (source.format() == tPixelFormat::pf24bit || format == tPixelFormat::pf24bit) {
-        // One step: no scratch row needed.
-        for (int y = 0; y < source.height(); ++y) {
-            if (format == tPixelFormat::pf24bit)
-                RowToBgr24(source.row(y), source.format(), source.palette(), result.row(y), w);
-            else
-                RowFromBgr24(source.row(y), format, result.row(y), w);
-        }
-        return result;
-    }
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < source.height(); ++y) {
-        RowToBgr24(source.row(y), source.format(), source.palette(), scratch.data(), w);
-        RowFromBgr24(scratch.data(), format, result.row(y), w);
-    }
-    return result;
 }

@@ -3,7 +3,8 @@
 // through 24-bit blue-green-red: 5- and 6-bit channels widen by bit replication (31 -> 255), so
 // 16 -> 24 -> 16 is lossless; 8 bit goes to the nearest halftone entry.
 
-#include "imaging/Bitmap.h"
+#include "imaging/Colour.h"
+#include "imaging/PixelFormat.h"
 
 #include <cstdint>
 
@@ -13,9 +14,6 @@ void RowToBgr24(const std::uint8_t* source, tPixelFormat format, const Palette& 
 
 // `count` blue-green-red pixels to `format`; 8 bit gives halftone indices, 32 bit opaque alpha.
 void RowFromBgr24(const std::uint8_t* bgr, tPixelFormat format, std::uint8_t* target, int count);
-
-// A copy of `source` in `format` (an exact copy when the format is the same).
-Bitmap ConvertedBitmap(const Bitmap& source, tPixelFormat format);
 
 inline std::uint16_t PackRgb565(int r, int g, int b)
 {

@@ -16,3 +16,16 @@ constexpr int BitsPerPixel(tPixelFormat format)
     default: return 32;
     }
 }
+
+constexpr int BytesPerPixel(tPixelFormat format)
+{
+    switch (format) {
+    // 8 bit: index into the colour table; 16 bit: 5-6-5 with red in bits 15..11; 24 bit: blue,
+    // green, red bytes; 32 bit: blue, green, red, alpha bytes.
+    case tPixelFormat::pf8bit: return 1;
+    case tPixelFormat::pf16bit: return 2;
+    case tPixelFormat::pf24bit: return 3;
+    case tPixelFormat::pf32bit: return 4;
+    }
+    return 3;
+}

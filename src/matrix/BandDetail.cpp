@@ -4,6 +4,7 @@
 #include "imaging/HalftonePalette.h"
 #include "matrix/SearchImages.h"
 #include "matrix/TargetArea.h"
+#include "platform/Contract.h"
 
 #include <algorithm>
 #include <vector>
@@ -145,6 +146,8 @@ tPlace BestPlace(const tJoinSetup& setup, const tMatchTable& match, int overlapS
 
 int32_t BandStructure(const Bitmap& halftone, tRect rect, const tMatchTable& match)
 {
+    KORVATH_EXPECTS(halftone.format() == tPixelFormat::pf8bit);
+    KORVATH_EXPECTS(rect.left >= 0 && rect.top >= 0 && rect.right <= halftone.width() && rect.bottom <= halftone.height());
     int64_t horizontal = 0, vertical = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* row = halftone.row(y);

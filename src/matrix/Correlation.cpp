@@ -2,6 +2,7 @@
 
 #include "imaging/HalftonePalette.h"
 #include "matrix/CountKernels.h"
+#include "platform/Contract.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,24 @@ RowPlanes PlanesAt(const tColourPlanes& band, const tColourPlanes& target, tPoin
 
 } // namespace
 
+namespace {
+
+// Palette indices, not colours: a 16- or 24-bit bitmap read as indices would give counts that mean nothing.
+void ExpectHalftone(const Bitmap& band, const Bitmap& targetHalf)
+{
+    KORVATH_EXPECTS(band.format() == tPixelFormat::pf8bit);
+    KORVATH_EXPECTS(targetHalf.format() == tPixelFormat::pf8bit);
+}
+
+bool PlanesOf(const tColourPlanes& planes, const Bitmap& bitmap)
+{
+    const size_t size = static_cast<size_t>(bitmap.width()) * static_cast<size_t>(bitmap.height());
+    return planes.width == bitmap.width() && planes.height == bitmap.height() && planes.red.size() == size
+           && planes.green.size() == size && planes.blue.size() == size && planes.reach.size() == size;
+}
+
+} // namespace
+
 bool PixelsMatch(uint8_t a, uint8_t b, tPixelTest test)
 {
     if (Distance(a, b) <= test.tolerance)
@@ -100,6 +119,7 @@ tMatchTable MatchTable(tPixelTest test)
 
 tColourPlanes ColourPlanesOf(const Bitmap& halftone)
 {
+    KORVATH_EXPECTS(halftone.format() == tPixelFormat::pf8bit);
     tColourPlanes planes;
     planes.width = halftone.width();
     planes.height = halftone.height();
@@ -173,6 +193,7 @@ tKernelFunction KernelFor(tCountKernel kernel, const tCountJob& job, bool near)
 
 tCountJob JobAt(const Bitmap& band, const Bitmap& targetHalf, tPoint window, uint8_t tolerance)
 {
+    ExpectHalftone(band, targetHalf);
     const RowSpan span = SpanInside(band.width(), targetHalf.width(), window.x);
     tCountJob job;
     job.band = &band;
@@ -216,6 +237,8 @@ int32_t CountHits(const Bitmap& band, const Bitmap& targetHalf, tPoint window, u
 int32_t CountNearHits(const Bitmap& band, const tColourPlanes& bandPlanes, const Bitmap& targetHalf,
                       const tColourPlanes& targetPlanes, tPoint window, uint8_t tolerance, tCountKernel kernel)
 {
+    KORVATH_EXPECTS(PlanesOf(bandPlanes, band));
+    KORVATH_EXPECTS(PlanesOf(targetPlanes, targetHalf));
     tCountJob job = JobAt(band, targetHalf, window, tolerance);
     job.bandPlanes = &bandPlanes;
     job.targetPlanes = &targetPlanes;
@@ -242,6 +265,7 @@ int32_t CorrelationPercent(int32_t hits, int bandWidth, int bandHeight)
 
 void CopyWindow(const Bitmap& targetHalf, tPoint window, Bitmap& picture)
 {
+    KORVATH_EXPECTS(targetHalf.format() == tPixelFormat::pf8bit && picture.format() == tPixelFormat::pf8bit);
     const RowSpan span = SpanInside(picture.width(), targetHalf.width(), window.x);
     const uint8_t white = WhiteIndex();
     for (int r = 0; r < picture.height(); ++r) {
@@ -256,6 +280,8 @@ void CopyWindow(const Bitmap& targetHalf, tPoint window, Bitmap& picture)
 void PaintDisaccord(const Bitmap& band, const Bitmap& targetHalf, tPoint window, tPixelTest test,
                     uint8_t disaccordIndex, Bitmap& disaccord)
 {
+    ExpectHalftone(band, targetHalf);
+    KORVATH_EXPECTS(disaccord.width() == band.width() && disaccord.height() == band.height());
     CopyWindow(targetHalf, window, disaccord);
     const RowSpan span = SpanInside(band.width(), targetHalf.width(), window.x);
     for (int r = 0; r < band.height(); ++r) {

@@ -1,7 +1,8 @@
 #include "matrix/JoinSetup.h"
 
+#include "platform/Contract.h"
+
 #include <algorithm>
-#include <cassert>
 #include <limits>
 
 namespace {
@@ -131,7 +132,7 @@ tMapExtent LoadedExtent(const tSingleMap& map)
 int32_t ExpectedOverlap(const tMapList& maps, int row, int col, int32_t horizontalOverlap, int32_t verticalOverlap,
                         const tMapExtentOf& extentOf)
 {
-    assert(row >= 1 && col >= 1 && !(row == 1 && col == 1));
+    KORVATH_EXPECTS(row >= 1 && col >= 1 && !(row == 1 && col == 1));
     int32_t measured = 0;
     if (row == 1) {
         if (col > 2 && MeasuredOverlap(MatrixMapAt(maps, 1, col - 2), MatrixMapAt(maps, 1, col - 1), true, extentOf, measured))

@@ -1,6 +1,7 @@
 #include "matrix/SelfSearch.h"
 
 #include "matrix/Correlation.h"
+#include "platform/Contract.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,6 +46,7 @@ SelfSearch::SelfSearch(const Bitmap& targetHalf, const Bitmap& band, const tSear
                        const tSearchSettings& settings, tSearchHost& host)
     : targetHalf_(targetHalf), band_(band), area_(area), settings_(settings), host_(host)
 {
+    KORVATH_EXPECTS(targetHalf.format() == tPixelFormat::pf8bit && band.format() == tPixelFormat::pf8bit);
     if (settings_.nearColours)
         targetPlanes_ = ColourPlanesOf(targetHalf_);
     Reset(area);

@@ -1,12 +1,12 @@
 #pragma once
 // The self-search: walks the target area in a square spiral from the start window, compares the
 // band with the target half at each window and keeps the best. Settings decide when it stops and
-// whether it asks before accepting. Everything the user sees or answers goes through tSearchHost,
-// which the self-search window implements (and the batch command, which accepts the best).
+// whether it asks before accepting. Everything the user sees or answers goes through tSearchHost.
 
 #include "imaging/Bitmap.h"
 #include "imaging/PointRect.h"
 #include "matrix/Correlation.h"
+#include "matrix/SearchHost.h"
 #include "matrix/StitchCodes.h"
 
 #include <cstdint>
@@ -34,27 +34,6 @@ struct tSearchSettings {
     int proximity = 5;
     bool placemarkGrid = false;  // stitching images of a placemark grid
     bool firstGridJoin = false;
-};
-
-class SelfSearch;
-
-class tSearchHost {
-public:
-    virtual ~tSearchHost() = default;
-    // After every examined window: show it (at screen rate) and let pending events run, so Pause
-    // and Break act on the search.
-    virtual void WindowExamined(const SelfSearch& search) = 0;
-    virtual void BestChanged(const SelfSearch& search) = 0;
-    virtual void Paused(const SelfSearch& search) = 0;
-    // The "Stitch_maps" question with the given entries (keys, untranslated); 0 for break.
-    virtual int AskOffer(const std::vector<std::string>& entries, int bestCorrelation) = 0;
-    // The preview of the best window; true when the user chose "Execute" in it.
-    virtual bool ShowPreview(const SelfSearch& search) = 0;
-    // The join is decided (accepted or broken): the window closes.
-    virtual void RequestClose() = 0;
-    // The search has decided on a window, but search.rival() matches nearly as well. True takes the
-    // best window all the same; false leaves the search paused for the user to decide.
-    virtual bool AmbiguousJoin(const SelfSearch&) { return false; }
 };
 
 // A window far from the best that matches nearly as well: where the band might belong instead.

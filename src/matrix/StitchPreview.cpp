@@ -1,6 +1,7 @@
 #include "matrix/StitchPreview.h"
 
 #include "imaging/BitmapGeometry.h"
+#include "platform/Contract.h"
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ tRect PreviewOverlap(const Bitmap& targetHalf, tPoint offset)
 int32_t MarkDisaccord(Bitmap& composite, const Bitmap& targetHalf, const Bitmap& sourceHalf, tPoint offset,
                       const tMatchTable& match, uint8_t disaccordIndex)
 {
+    KORVATH_EXPECTS(composite.format() == tPixelFormat::pf8bit && targetHalf.format() == tPixelFormat::pf8bit
+                    && sourceHalf.format() == tPixelFormat::pf8bit);
     const tRect overlap = PreviewOverlap(targetHalf, offset);
     if (overlap.width() <= 0 || overlap.height() <= 0)
         return 0;

@@ -4,7 +4,6 @@
 #include "platform/TemporaryFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +16,7 @@ namespace {
     throw KorvathError("File %s could_not be_written: %s", {path, std::strerror(error)});
 }
 
-} // namespace
-
-std::string TemporaryPathFor(const std::string& path)
-{
-    return path + ".tmp-" + std::to_string(::getpid());
-}
-
+// Renames the finished temporary file over `path`; on failure removes the temporary file and throws.
 void CommitTemporaryFile(const std::string& temporaryPath, const std::string& path)
 {
     if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
@@ -33,42 +26,76 @@ void CommitTemporaryFile(const std::string& temporaryPath, const std::string& pa
     }
 }
 
+} // namespace
+
+std::string TemporaryPathFor(const std::string& path)
+{
+    return path + ".tmp-" + std::to_string(::getpid());
+}
+
 void WriteFileAtomically(const std::string& path, std::string_view data)
 {
-    RemoveStaleTemporaries(path);
-    const std::string temporary = TemporaryPathFor(path);
-    const TemporaryFileGuard guard(temporary);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        FailWriting(path, errno);
-    // A replaced file keeps its permissions.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
+    TemporaryOutput out(path);
+    out.write(data.data(), data.size());
+    out.commit();
+}
 
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
+TemporaryOutput::TemporaryOutput(std::string targetPath)
+    : targetPath_(std::move(targetPath)), temporaryPath_(TemporaryPathFor(targetPath_)), guard_(temporaryPath_)
+{
+    RemoveStaleTemporaries(targetPath_);
+    stream_ = std::fopen(temporaryPath_.c_str(), "wb");
+    if (!stream_)
+        fail(std::strerror(errno));
+}
+
+TemporaryOutput::~TemporaryOutput()
+{
+    if (stream_)
+        std::fclose(stream_);
+    if (!committed_)
+        std::remove(temporaryPath_.c_str());
+}
+
+void TemporaryOutput::releaseStream()
+{
+    if (stream_ && std::fclose(stream_) != 0) {
+        stream_ = nullptr;
+        fail(std::strerror(errno));
+    }
+    stream_ = nullptr;
+}
+
+void TemporaryOutput::write(const void* data, std::size_t size)
+{
+    if (size > 0 && std::fwrite(data, 1, size, stream_) != size)
+        fail(std::strerror(errno ? errno : ENOSPC));
+}
+
+void TemporaryOutput::commit()
+{
+    if (stream_) {
+        if (std::fflush(stream_) != 0)
+            fail(std::strerror(errno));
+        releaseStream();
+    }
+    // fsync before rename, or a crash right after it can leave an empty file under the target's name.
+    const int fd = ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
             ::close(fd);
-            std::remove(temporary.c_str());
-            FailWriting(path, error);
-        }
-        p += written;
-        left -= static_cast<size_t>(written);
+        fail(std::strerror(error));
     }
-    // fsync before rename: otherwise a crash right after the rename can leave an empty file.
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        const int error = synced ? errno : syncError;
-        std::remove(temporary.c_str());
-        FailWriting(path, error);
-    }
-    CommitTemporaryFile(temporary, path);
+    ::close(fd);
+    struct stat existing {};
+    if (::stat(targetPath_.c_str(), &existing) == 0)
+        ::chmod(temporaryPath_.c_str(), existing.st_mode & 07777);
+    committed_ = true; // CommitTemporaryFile removes the temporary file itself when it fails
+    CommitTemporaryFile(temporaryPath_, targetPath_);
+}
+
+void TemporaryOutput::fail(const std::string& reason) const
+{
+    throw KorvathError("File %s could_not be_written: %s", {targetPath_, reason});
 }

@@ -1,7 +1,8 @@
 #include "viewer/Svd.h"
 
+#include "platform/Contract.h"
+
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace {
@@ -266,7 +267,7 @@ std::vector<double> SolveWithSvd(const tSvd& svd, const std::vector<double>& b)
 
 bool SolveLeastSquares(const tMatrix& a, const std::vector<double>& b, std::vector<double>& x)
 {
-    assert(static_cast<int>(b.size()) == a.rows);
+    KORVATH_EXPECTS(static_cast<int>(b.size()) == a.rows);
     tSvd svd;
     if (!DecomposeSvd(a, svd)) {
         x.assign(a.cols, 0.0);

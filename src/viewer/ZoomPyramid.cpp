@@ -1,9 +1,9 @@
 #include "viewer/ZoomPyramid.h"
 
+#include "platform/Contract.h"
 #include "viewer/PreparedLevels.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -42,8 +42,8 @@ int ZoomPyramid::LevelHeight(int level) const { return image_ ? LevelExtent(imag
 
 void ZoomPyramid::Extract(int level, tRect rect, tViewPixel* out, std::ptrdiff_t stride)
 {
-    assert(image_ && rect.left >= 0 && rect.top >= 0 && rect.right <= LevelWidth(level)
-           && rect.bottom <= LevelHeight(level));
+    KORVATH_EXPECTS(image_ && rect.left >= 0 && rect.top >= 0 && rect.right <= LevelWidth(level)
+                    && rect.bottom <= LevelHeight(level));
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     if (level == 0) {

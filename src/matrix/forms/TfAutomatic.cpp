@@ -348,8 +348,28 @@ private:
     int cols_;
 };
 
+// The window as the search sees it: the host interface and nothing more, every event handed on to
+// the window's handler.
+class TfAutomatic::SearchHost final : public tSearchHost {
+public:
+    explicit SearchHost(TfAutomatic& window) : window_(window) {}
+    void WindowExamined(const SelfSearch& search) override { window_.SearchWindowExamined(search); }
+    void BestChanged(const SelfSearch&) override { window_.SearchBestChanged(); }
+    void Paused(const SelfSearch&) override { window_.SearchPaused(); }
+    int AskOffer(const std::vector<std::string>& entries, int bestCorrelation) override
+    {
+        return window_.AskSearchOffer(entries, bestCorrelation);
+    }
+    bool ShowPreview(const SelfSearch&) override { return window_.OpenPreview(); }
+    void RequestClose() override { window_.SearchDecided(); }
+    bool AmbiguousJoin(const SelfSearch& search) override { return window_.SearchAmbiguous(search); }
+
+private:
+    TfAutomatic& window_;
+};
+
 TfAutomatic::TfAutomatic(QWidget* parent, tJoinSetup& setup, const tMapList& maps)
-    : QDialog(parent), setup_(setup), maps_(maps)
+    : QDialog(parent), setup_(setup), maps_(maps), host_(std::make_unique<SearchHost>(*this))
 {
     SetWindowNumber(this, kWindowNumber);
     setObjectName(QStringLiteral("fAutomatic"));
@@ -551,7 +571,7 @@ void TfAutomatic::Prepare()
     targetArea_ = ComputeTargetArea(setup_, setup_.options.overlap);
     disaccordIndex_ = DisaccordIndexOf(setup_.options);
     search_ = std::make_unique<SelfSearch>(targetHalf_, band_, SearchAreaOf(targetArea_, setup_.startWindow),
-                                           SearchSettingsOf(setup_), static_cast<tSearchHost&>(*this));
+                                           SearchSettingsOf(setup_), *host_);
     ResetPictures();
     UpdateButtons();
     Redraw();
@@ -980,7 +1000,7 @@ void TfAutomatic::DoneTimer()
         close();
 }
 
-void TfAutomatic::WindowExamined(const SelfSearch& search)
+void TfAutomatic::SearchWindowExamined(const SelfSearch& search)
 {
     SetChartPixel(search);
     if (decided_)
@@ -992,18 +1012,18 @@ void TfAutomatic::WindowExamined(const SelfSearch& search)
     ProcessPendingEvents();
 }
 
-void TfAutomatic::BestChanged(const SelfSearch&)
+void TfAutomatic::SearchBestChanged()
 {
     bestDirty_ = true; // the best pictures are made when they are next shown
 }
 
-void TfAutomatic::Paused(const SelfSearch&)
+void TfAutomatic::SearchPaused()
 {
     UpdateButtons();
     Redraw();
 }
 
-int TfAutomatic::AskOffer(const std::vector<std::string>& entries, int bestCorrelation)
+int TfAutomatic::AskSearchOffer(const std::vector<std::string>& entries, int bestCorrelation)
 {
     QStringList texts;
     for (const std::string& entry : entries)
@@ -1011,14 +1031,9 @@ int TfAutomatic::AskOffer(const std::vector<std::string>& entries, int bestCorre
     return ShowSelection(Tr("Stitch_maps"), QString(), texts, 1, frameGeometry().center(), 8, this);
 }
 
-bool TfAutomatic::ShowPreview(const SelfSearch&)
-{
-    return OpenPreview();
-}
-
 // A search without a clear match near the expected overlap looks further by itself (FurtherLook.h):
 // once, and not after the user chose the band; what stays ambiguous is put to the user.
-bool TfAutomatic::AmbiguousJoin(const SelfSearch& search)
+bool TfAutomatic::SearchAmbiguous(const SelfSearch& search)
 {
     if (!ScheduleFurtherLook(search))
         ReportAmbiguity(search);
@@ -1100,7 +1115,7 @@ void TfAutomatic::ReportAmbiguity(const SelfSearch& search)
     Ui().ShowMessage(this, text);
 }
 
-void TfAutomatic::RequestClose()
+void TfAutomatic::SearchDecided()
 {
     decided_ = true;
     setup_.accepted = search_->accepted();

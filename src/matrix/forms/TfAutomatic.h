@@ -2,8 +2,8 @@
 // The self-search window: decides one join of the map matrix. It shows the target half with the
 // band moving over it, the counters, the small pictures of band, best and current windows, the
 // distribution chart and an overview of the matrix, and lets the user pause the search, accept the
-// best window, break the join or edit the band. The search itself is SelfSearch; this window is its
-// host and only turns its events into pictures.
+// best window, break the join or edit the band. The search itself is SelfSearch; the two meet through
+// the search host interface alone, whose events the window turns into pictures.
 
 #include "imaging/Bitmap.h"
 #include "matrix/JoinSetup.h"
@@ -24,7 +24,7 @@ class QScrollArea;
 class QTimer;
 class QToolButton;
 
-class TfAutomatic : public QDialog, private tSearchHost {
+class TfAutomatic : public QDialog {
     Q_OBJECT
 public:
     // `setup` and `maps` must outlive the window; the window writes its result into `setup`.
@@ -49,6 +49,7 @@ private:
     class MapView;
     class Picture;
     class MatrixOverview;
+    class SearchHost;
 
     void BuildWindow();
     void BuildButtons(QGridLayout* grid);
@@ -85,14 +86,13 @@ private:
     void SettingsClick();
     void DoneTimer();
 
-    // tSearchHost
-    void WindowExamined(const SelfSearch& search) override;
-    void BestChanged(const SelfSearch& search) override;
-    void Paused(const SelfSearch& search) override;
-    int AskOffer(const std::vector<std::string>& entries, int bestCorrelation) override;
-    bool ShowPreview(const SelfSearch& search) override;
-    void RequestClose() override;
-    bool AmbiguousJoin(const SelfSearch& search) override;
+    // What the search reports through its host.
+    void SearchWindowExamined(const SelfSearch& search);
+    void SearchBestChanged();
+    void SearchPaused();
+    int AskSearchOffer(const std::vector<std::string>& entries, int bestCorrelation);
+    void SearchDecided();
+    bool SearchAmbiguous(const SelfSearch& search);
 
     tJoinSetup& setup_;
     const tMapList& maps_;
@@ -105,6 +105,7 @@ private:
     Bitmap currentMatches_;
     QImage chart_;        // one pixel per centre of the target area
     tTargetArea targetArea_;
+    std::unique_ptr<SearchHost> host_; // outlives the search
     std::unique_ptr<SelfSearch> search_;
 
     uint8_t disaccordIndex_ = 0;
