@@ -108,7 +108,12 @@ int32_t DistanceMeters(const tLatLon& a, const tLatLon& b)
     const std::optional<tUtmPoint> pb = LatLonToUtm(b.latitude, b.longitude, a.longitude);
     if (!pa || !pb)
         return 0;
-    const double dn = static_cast<double>(pa->northing) - pb->northing;
+    // The southern false northing belongs to each point's own hemisphere; a pair across the equator
+    // must not be 10,000 km apart.
+    const auto northOfEquator = [](const tLatLon& p, const tUtmPoint& utm) {
+        return static_cast<double>(utm.northing) - (p.latitude < 0.0 ? kFalseNorthing : 0.0);
+    };
+    const double dn = northOfEquator(a, *pa) - northOfEquator(b, *pb);
     const double de = static_cast<double>(pa->easting) - pb->easting;
     const double distance = std::trunc(std::sqrt(dn * dn + de * de));
     if (!FitsInt32(distance))

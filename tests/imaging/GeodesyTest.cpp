@@ -123,6 +123,9 @@ TEST(GeodesyTest, DistanceMeters)
         // meridian (177°), one metre of truncation aside.
         {"acrossAntimeridian", {0.0, 179.95}, {0.0, -179.95}, 11143},
         {"mirroredInZone", {0.0, 174.05}, {0.0, 173.95}, 11143},
+        // Symmetric about the equator on the central meridian: twice the truncated half, never the
+        // southern false northing.
+        {"acrossEquator", {0.005, 9.0}, {-0.005, 9.0}, 1104},
         {"notANumber", {nan, 8.0}, {47.0, 8.1}, 0},
         {"outOfRange", {1e6, 8.0}, {47.0, 8.0}, 0},
     };
