@@ -1,25 +1,11 @@
 #include "cli/CalibrationFormatNames.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/TextRoutines.h"
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <sstream>
-
-namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);)
-        parts.push_back(part);
-    if (!text.empty() && text.back() == separator)
-        parts.emplace_back();
-    return parts;
-}
-
-} // namespace
 
 std::optional<std::vector<int>> CalibrationFormats(const std::string& list, std::string& unknown)
 {
@@ -28,7 +14,7 @@ std::optional<std::vector<int>> CalibrationFormats(const std::string& list, std:
         if (std::find(formats.begin(), formats.end(), format) == formats.end())
             formats.push_back(format);
     };
-    for (const std::string& name : Split(list, ',')) {
+    for (const std::string& name : SplitText(list, ',')) {
         int format = 0;
         for (int k = 1; k < static_cast<int>(kCalibrationFormats.size()); ++k)
             if (EqualsIgnoringAsciiCase(name, kCalibrationFormats[static_cast<size_t>(k)].extension))

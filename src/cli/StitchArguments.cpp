@@ -3,6 +3,7 @@
 #include "cli/CalibrationFormatNames.h"
 
 #include "imaging/ImageFiles.h"
+#include "imaging/TextRoutines.h"
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
@@ -73,17 +74,6 @@ tParsedArguments Fail(std::string error)
     return {std::nullopt, std::move(error)};
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);)
-        parts.push_back(part);
-    if (!text.empty() && text.back() == separator)
-        parts.emplace_back();
-    return parts;
-}
-
 std::optional<double> Degrees(const std::string& text)
 {
     double value = 0;
@@ -96,7 +86,7 @@ std::optional<double> Degrees(const std::string& text)
 // "47.5,11.0,47.4,11.2": the edges, or what is wrong with them.
 std::optional<tMapCorners> Corners(const std::string& text, std::string& wrong)
 {
-    const std::vector<std::string> parts = Split(text, ',');
+    const std::vector<std::string> parts = SplitText(text, ',');
     if (parts.size() != 4) {
         wrong = "--corners wants LAT_N,LON_W,LAT_S,LON_E, not " + text;
         return std::nullopt;

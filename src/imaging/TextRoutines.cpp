@@ -1,5 +1,7 @@
 #include "imaging/TextRoutines.h"
 
+#include <sstream>
+
 #include <cstddef>
 
 namespace {
@@ -99,4 +101,15 @@ bool XmlTagValue(std::string_view name, std::string_view line, std::string& valu
     }
     value = std::string(Trim(v));
     return true;
+}
+
+std::vector<std::string> SplitText(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    if (!text.empty() && text.back() == separator)
+        parts.emplace_back();
+    return parts;
 }

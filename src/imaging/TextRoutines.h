@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // True when nothing is left after removing blanks and control characters (bytes 0..32 and 127)
@@ -29,3 +30,6 @@ std::string ZeroPad(int32_t number, int width);
 // Returns openFound || closeFound; value is empty when nothing fits.
 bool XmlTagValue(std::string_view name, std::string_view line, std::string& value, bool& closeFound,
                  bool& openFound);
+
+// The pieces of text between separators, empty ones included: "a,,b," gives "a", "", "b", "".
+std::vector<std::string> SplitText(const std::string& text, char separator);

@@ -108,3 +108,12 @@ TEST(TextRoutinesTest, XmlTagValueKeepsAtMost255CharactersAfterTheTag)
 }
 
 } // namespace
+
+TEST(TextRoutinesTest, SplitTextKeepsEmptyPieces)
+{
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(SplitText("map,jgw", ','), (Pieces{"map", "jgw"}));
+    EXPECT_EQ(SplitText("a,,b,", ','), (Pieces{"a", "", "b", ""}));
+    EXPECT_EQ(SplitText("", ','), Pieces{});
+    EXPECT_EQ(SplitText(",", ','), (Pieces{"", ""}));
+}
